@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds duopanel and runs every test.
+#
+#   scripts/test.sh              normal build in build/
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
+#   scripts/test.sh --tsan       ThreadSanitizer in build-tsan/ (the threaded tests)
+#
+# Extra arguments after `--` go to ctest (for example `-- -R gdi`).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+variant=normal
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) variant=sanitize ;;
+    --tsan) variant=tsan ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+scripts/setup.sh
+
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUOPANEL_WERROR=ON)
+case "$variant" in
+  normal)   build=build ;;
+  sanitize) build=build-sanitize; cmake_args+=(-DDUOPANEL_SANITIZE=address,undefined -DDUOPANEL_BENCH=OFF) ;;
+  tsan)     build=build-tsan; cmake_args+=(-DDUOPANEL_SANITIZE=thread -DDUOPANEL_BENCH=OFF) ;;
+esac
+
+cmake -S . -B "$build" "${cmake_args[@]}"
+cmake --build "$build"
+
+# Tests must not touch the user's own configuration or registry.
+export DUOPANEL_TEST_HOME="$root/$build/test-home"
+mkdir -p "$DUOPANEL_TEST_HOME"
+export XDG_CONFIG_HOME="$DUOPANEL_TEST_HOME/config"
+export XDG_RUNTIME_DIR="$DUOPANEL_TEST_HOME/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
