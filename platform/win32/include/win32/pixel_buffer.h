@@ -65,8 +65,24 @@ struct PixelBuffer {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 
   // A buffer with its own zeroed memory, rows top-down unless `bottomUp`.
+  // Indexed formats get a zeroed colour table of 2^bitCount entries.
   static std::shared_ptr<PixelBuffer> Create(int width, int height, PixelFormat format,
-                                             bool bottomUp = false);
+                                             bool bottomUp = false) {
+    auto buffer = std::make_shared<PixelBuffer>();
+    buffer->width = width;
+    buffer->height = height;
+    buffer->format = format;
+    const std::ptrdiff_t rowBytes = DibStride(width, format.bitCount);
+    buffer->storage.assign(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height), 0);
+    buffer->origin = buffer->storage.data();
+    buffer->stride = rowBytes;
+    if (bottomUp && height > 0) {
+      buffer->origin += rowBytes * (height - 1);
+      buffer->stride = -rowBytes;
+    }
+    if (format.IsIndexed()) buffer->colorTable.assign(std::size_t{1} << format.bitCount, RGBQUAD{});
+    return buffer;
+  }
 };
 
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
