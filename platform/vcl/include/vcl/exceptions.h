@@ -103,6 +103,12 @@ class EThread : public Exception {
   using Exception::Exception;
 };
 
+// A component operation that cannot be done (a duplicate name).
+class EComponentError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // An operation a control cannot do in its state (a window for a control
 // without a parent, focus for a hidden control).
 class EInvalidOperation : public Exception {
