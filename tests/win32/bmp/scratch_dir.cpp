@@ -1,0 +1,27 @@
+#include "scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace bmp_test {
+
+std::filesystem::path ScratchDir() {
+  const char* root = std::getenv("DUOPANEL_TEST_TMP");
+  const std::filesystem::path base =
+      root != nullptr && *root != '\0' ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("bmp-") + test->test_suite_name() + "-" + test->name() + "-" +
+                     std::to_string(::getpid());
+  for (char& c : name)
+    if (c == '/') c = '_';  // parameterised tests have slashes in their names
+  const std::filesystem::path dir = base / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace bmp_test
