@@ -19,7 +19,10 @@ BmpError Fail(std::string message) { return BmpError{std::move(message)}; }
 class RleDecoder {
  public:
   RleDecoder(std::span<const std::uint8_t> data, PixelBuffer& pixels)
-      : data_(data), pixels_(pixels), fourBit_(pixels.format.bitCount == 4) {}
+      : data_(data),
+        pixels_(pixels),
+        fourBit_(pixels.format.bitCount == 4),
+        paddedWidth_(DibStride(pixels.width, pixels.format.bitCount) * 8 / pixels.format.bitCount) {}
 
   BmpStatus Run() {
     while (true) {
@@ -91,15 +94,22 @@ class RleDecoder {
     return {};
   }
 
+  // Some encoders (ImageMagick among them) encode whole padded rows, so a run
+  // may reach into the row's padding; what lands there is dropped. A run
+  // beyond the padding is an error.
   BmpStatus CheckRun(int count) const {
     if (y_ >= pixels_.height) return Fail("a run follows the last row");
-    if (x_ + count > pixels_.width)
+    if (x_ + count > paddedWidth_)
       return Fail(Message("a run of ", count, " pixels at (", x_, ", ", y_, ") passes the right edge"));
     return {};
   }
 
   // Writes one pixel at the cursor and moves it on; CheckRun made room.
   void Put(std::uint8_t index) {
+    if (x_ >= pixels_.width) {
+      ++x_;
+      return;
+    }
     std::uint8_t* row = pixels_.Row(pixels_.height - 1 - y_);
     if (!fourBit_) {
       row[x_] = index;
@@ -114,6 +124,7 @@ class RleDecoder {
   std::span<const std::uint8_t> data_;
   PixelBuffer& pixels_;
   bool fourBit_;
+  int paddedWidth_;  // pixels in a row with its padding
   std::size_t pos_ = 0;
   int x_ = 0;
   int y_ = 0;

@@ -45,7 +45,8 @@ win32::PixelBufferPtr SmallPicture(std::uint8_t shade) {
 }
 
 TEST(BmpFile, WritesAndReadsBack) {
-  const fs::path path = bmp_test::ScratchDir() / "picture.bmp";
+  const bmp_test::ScratchDir scratch;
+  const fs::path path = scratch / "picture.bmp";
   auto pixels = SmallPicture(40);
   ASSERT_TRUE(win32::WriteBmpFile(path, *pixels).ok());
   auto image = win32::ReadBmpFile(path);
@@ -55,7 +56,8 @@ TEST(BmpFile, WritesAndReadsBack) {
 }
 
 TEST(BmpFile, ReplacesAnExistingFileWhole) {
-  const fs::path path = bmp_test::ScratchDir() / "picture.bmp";
+  const bmp_test::ScratchDir scratch;
+  const fs::path path = scratch / "picture.bmp";
   Spill(path, Bytes(5000, 'x'));
   ASSERT_TRUE(win32::WriteBmpFile(path, *SmallPicture(1)).ok());
   EXPECT_EQ(Slurp(path), *win32::EncodeBmp(*SmallPicture(1)));
@@ -63,7 +65,8 @@ TEST(BmpFile, ReplacesAnExistingFileWhole) {
 }
 
 TEST(BmpFile, GivesANewFileTheUsualPermissions) {
-  const fs::path path = bmp_test::ScratchDir() / "picture.bmp";
+  const bmp_test::ScratchDir scratch;
+  const fs::path path = scratch / "picture.bmp";
   const mode_t previous = ::umask(022);
   const auto status = win32::WriteBmpFile(path, *SmallPicture(1));
   ::umask(previous);
@@ -74,7 +77,8 @@ TEST(BmpFile, GivesANewFileTheUsualPermissions) {
 }
 
 TEST(BmpFile, AFailedEncodeLeavesTheOldFile) {
-  const fs::path path = bmp_test::ScratchDir() / "picture.bmp";
+  const bmp_test::ScratchDir scratch;
+  const fs::path path = scratch / "picture.bmp";
   ASSERT_TRUE(win32::WriteBmpFile(path, *SmallPicture(1)).ok());
   const Bytes before = Slurp(path);
   win32::PixelBuffer empty;
@@ -85,7 +89,8 @@ TEST(BmpFile, AFailedEncodeLeavesTheOldFile) {
 }
 
 TEST(BmpFile, AFailedRenameLeavesNoTemporaryFile) {
-  const fs::path dir = bmp_test::ScratchDir();
+  const bmp_test::ScratchDir scratch;
+  const fs::path dir = scratch.path();
   const fs::path target = dir / "occupied";
   fs::create_directory(target);
   Spill(target / "keep", Bytes{1, 2, 3});
@@ -97,14 +102,16 @@ TEST(BmpFile, AFailedRenameLeavesNoTemporaryFile) {
 }
 
 TEST(BmpFile, NamesThePathWhenTheFolderIsMissing) {
-  const fs::path path = bmp_test::ScratchDir() / "no-such-folder" / "picture.bmp";
+  const bmp_test::ScratchDir scratch;
+  const fs::path path = scratch / "no-such-folder" / "picture.bmp";
   const auto status = win32::WriteBmpFile(path, *SmallPicture(1));
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().find(path.string()), std::string::npos) << status.error();
 }
 
 TEST(BmpFile, ReadingExplainsWhatWentWrong) {
-  const fs::path dir = bmp_test::ScratchDir();
+  const bmp_test::ScratchDir scratch;
+  const fs::path dir = scratch.path();
   Spill(dir / "broken.bmp", Bytes{'B', 'M', 1, 2, 3});
   const struct {
     fs::path path;
@@ -123,7 +130,8 @@ TEST(BmpFile, ReadingExplainsWhatWentWrong) {
 }
 
 TEST(BmpFile, RefusesFilesFarLargerThanAnyBitmapItAccepts) {
-  const fs::path path = bmp_test::ScratchDir() / "large.bmp";
+  const bmp_test::ScratchDir scratch;
+  const fs::path path = scratch / "large.bmp";
   Spill(path, Bytes{'B', 'M'});
   fs::resize_file(path, std::uint64_t{17} << 20);  // sparse: past the 16 MiB allowed beyond the pixels
   auto image = win32::ReadBmpFile(path, {.maxPixelBytes = 16});

@@ -52,9 +52,14 @@ std::vector<RleCase> RleCases() {
       {"Rle4DeltaThenRun", 4, 4, 2, {0, 2, 1, 1, 2, 0xAB, 0, 1}, {{0, 10, 11, 0}, {0, 0, 0, 0}}},
       {"Rle4RunsStartingOnOddPixels", 4, 3, 1, {1, 0x70, 2, 0x12, 0, 1}, {{7, 1, 2}}},
 
-      {"RunPastTheRightEdge", 8, 2, 1, {3, 1, 0, 1}, {}, "passes the right edge"},
-      {"AbsoluteRunPastTheRightEdge", 8, 2, 1, {0, 3, 1, 2, 3, 0, 0, 1}, {}, "passes the right edge"},
-      {"Rle4RunPastTheRightEdge", 4, 3, 1, {4, 0x11, 0, 1}, {}, "passes the right edge"},
+      // A row's padding may take pixels, which are dropped; nothing may go past it.
+      {"Rle8RunIntoThePadding", 8, 2, 2, {4, 1, 0, 0, 1, 2, 0, 1}, {{2, 0}, {1, 1}}},
+      {"Rle8AbsoluteRunIntoThePadding", 8, 3, 1, {0, 4, 1, 2, 3, 4, 0, 1}, {{1, 2, 3}}},
+      {"Rle4RunIntoThePadding", 4, 3, 1, {8, 0x12, 0, 1}, {{1, 2, 1}}},
+      {"RunPastThePadding", 8, 2, 1, {5, 1, 0, 1}, {}, "passes the right edge"},
+      {"RunFromThePaddingPastIt", 8, 2, 1, {3, 1, 2, 1, 0, 1}, {}, "passes the right edge"},
+      {"AbsoluteRunPastThePadding", 8, 2, 1, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}, {}, "passes the right edge"},
+      {"Rle4RunPastThePadding", 4, 3, 1, {9, 0x11, 0, 1}, {}, "passes the right edge"},
       {"DeltaAboveTheTop", 8, 2, 2, {0, 2, 0, 2, 0, 1}, {}, "leaves the bitmap"},
       {"DeltaPastTheRightEdge", 8, 2, 2, {0, 2, 3, 0, 0, 1}, {}, "leaves the bitmap"},
       {"RunAfterTheLastRow", 8, 1, 1, {1, 1, 0, 0, 1, 1, 0, 1}, {}, "follows the last row"},

@@ -4,12 +4,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
 namespace bmp_test {
 
-std::filesystem::path ScratchDir() {
+ScratchDir::ScratchDir() {
   const char* root = std::getenv("DUOPANEL_TEST_TMP");
   const std::filesystem::path base =
       root != nullptr && *root != '\0' ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
@@ -18,10 +19,15 @@ std::filesystem::path ScratchDir() {
                      std::to_string(::getpid());
   for (char& c : name)
     if (c == '/') c = '_';  // parameterised tests have slashes in their names
-  const std::filesystem::path dir = base / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  path_ = base / name;
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  if (testing::Test::HasFailure()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace bmp_test
