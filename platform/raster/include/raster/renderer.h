@@ -1,0 +1,122 @@
+// The Renderer: explicit pipeline state, a bound target, and draw calls.
+//
+// Typical use:
+//   raster::Renderer r;
+//   r.SetColorTarget(target);            // a locked surface's memory
+//   r.SetDepthTarget(&depth);            // optional z-buffer
+//   r.SetViewport({0, 0, w, h, 0, 1});
+//   r.SetTransform(raster::TransformKind::Projection, proj);
+//   r.SetLight(0, sun); r.SetMaterial(m); r.SetTexture(&tex);
+//   r.Draw(raster::PrimitiveType::TriangleList, vertices, indices);
+//
+// Geometry passes through these steps: the world, view and projection
+// transforms; lighting (Vertex input only) and fog factors; clipping against
+// the view volume, near and far planes included (x and y are clipped against
+// a guard band well outside the viewport and then scissored exactly to the
+// viewport, which gives the same pixels); the viewport mapping; and
+// rasterisation with the top-left fill convention, so that a pixel on an
+// edge shared by two faces belongs to exactly one of them.
+//
+// A Renderer allocates while it grows its vertex buffers, never per face.
+// It is not thread-safe: use one per thread.
+#pragma once
+
+#include <raster/fog.h>
+#include <raster/light.h>
+#include <raster/math.h>
+#include <raster/render_state.h>
+#include <raster/target.h>
+#include <raster/texture.h>
+#include <raster/vertex.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace raster {
+
+enum class TransformKind { World, View, Projection };
+
+// A rectangle of pixels, right and bottom exclusive.
+struct PixelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class Renderer {
+ public:
+  static constexpr int kMaxLights = 8;
+
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Binds the colour target; false (and nothing bound) when its format is
+  // Unsupported, a Palette8 target has no palette, or the memory is missing.
+  bool SetColorTarget(const ColorTarget& target);
+  // Binds a depth target of at least the colour target's size, or none.
+  bool SetDepthTarget(const DepthTarget* target);
+  const ColorTarget& GetColorTarget() const { return color_; }
+
+  void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
+  const Viewport& GetViewport() const { return viewport_; }
+
+  void SetTransform(TransformKind kind, const Matrix& matrix);
+  const Matrix& GetTransform(TransformKind kind) const;
+
+  // Lights are numbered 0 .. kMaxLights - 1; a light set here is on until it
+  // is disabled.
+  void SetLight(int index, const Light& light);
+  void EnableLight(int index, bool on);
+  void SetMaterial(const Material& material) { material_ = material; }
+  void SetAmbient(ColorF ambient) { ambient_ = ambient; }
+  void SetFog(const Fog& fog) { fog_ = fog; }
+
+  RenderStates& States() { return states_; }
+  const RenderStates& States() const { return states_; }
+
+  // The texture to sample, or null for none. The renderer keeps the pointer:
+  // the texture must outlive its use.
+  void SetTexture(const Texture* texture) { texture_ = texture; }
+
+  // Fills a rectangle (the whole target when null) with a colour or a depth.
+  void ClearColor(Argb color, const PixelRect* rect = nullptr);
+  void ClearDepth(float z, const PixelRect* rect = nullptr);
+
+  // Draws primitives from vertices in order, or through indices into them.
+  // Indices that point past the vertices drop the primitive that uses them.
+  void Draw(PrimitiveType type, std::span<const Vertex> vertices);
+  void Draw(PrimitiveType type, std::span<const LitVertex> vertices);
+  void Draw(PrimitiveType type, std::span<const ScreenVertex> vertices);
+  void Draw(PrimitiveType type, std::span<const Vertex> vertices,
+            std::span<const std::uint16_t> indices);
+  void Draw(PrimitiveType type, std::span<const LitVertex> vertices,
+            std::span<const std::uint16_t> indices);
+  void Draw(PrimitiveType type, std::span<const ScreenVertex> vertices,
+            std::span<const std::uint16_t> indices);
+  void Draw(PrimitiveType type, std::span<const Vertex> vertices,
+            std::span<const std::uint32_t> indices);
+  void Draw(PrimitiveType type, std::span<const LitVertex> vertices,
+            std::span<const std::uint32_t> indices);
+  void Draw(PrimitiveType type, std::span<const ScreenVertex> vertices,
+            std::span<const std::uint32_t> indices);
+
+  struct Impl;
+
+ private:
+  ColorTarget color_;
+  std::optional<DepthTarget> depth_;
+  Viewport viewport_;
+  Matrix world_, view_, projection_;
+  Light lights_[kMaxLights];
+  bool lightOn_[kMaxLights] = {};
+  Material material_;
+  ColorF ambient_{0, 0, 0, 1};
+  Fog fog_;
+  RenderStates states_;
+  const Texture* texture_ = nullptr;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace raster

@@ -1,0 +1,69 @@
+// The pixel stage: turns spans into written pixels.
+//
+// A chunk of a span goes through a fixed series of stages, each a tight loop
+// over the chunk's fragments, chosen once per draw as a function specialised
+// for what the draw needs (depth format and test, texture filter, address
+// mode and colour key, texture blend, target format, blending, dither):
+//   depth test -> colour -> texture -> specular -> fog -> depth write -> output
+// Stages that a draw does not need are left out. Splitting the work this way
+// keeps the number of specialisations a sum rather than a product of the
+// choices, while no loop ever branches on a state inside it.
+#pragma once
+
+#include <raster/fog.h>
+#include <raster/render_state.h>
+#include <raster/target.h>
+#include <raster/texture.h>
+
+#include "sampler.h"
+#include "span.h"
+
+namespace raster::detail {
+
+struct PixelContext {
+  ColorTarget color;
+  DepthTarget depth;
+  Sampler sampler;
+  std::uint32_t fogColor = 0;
+};
+
+class PixelPipeline {
+ public:
+  struct Setup {
+    const RenderStates* states = nullptr;
+    const ColorTarget* color = nullptr;
+    const DepthTarget* depth = nullptr;    // null: no depth buffer
+    const Texture* texture = nullptr;      // null: untextured
+    const Fog* fog = nullptr;              // null or mode None: no fog
+    bool specular = false;                 // add the interpolated specular colour
+  };
+
+  // Chooses the stages for a draw. Nothing is drawn until it has been called.
+  void Configure(const Setup& setup);
+
+  // True when the configured draw writes no pixel at all (depth test Never).
+  bool DrawsNothing() const { return drawsNothing_; }
+
+  void DrawSpan(const Span& span);
+
+  using DepthTestFn = int (*)(const PixelContext&, const Span&, Fragments&);
+  using ColorFn = void (*)(const Span&, Fragments&);
+  using TextureFn = int (*)(const PixelContext&, const Span&, Fragments&);
+  using StageFn = void (*)(const PixelContext&, const Span&, Fragments&);
+  using WriteFn = void (*)(const PixelContext&, const Span&, const Fragments&);
+
+ private:
+  void DrawChunk(const Span& chunk);
+
+  PixelContext context_;
+  DepthTestFn depthTest_ = nullptr;
+  ColorFn color_ = nullptr;
+  TextureFn texture_ = nullptr;     // null: untextured
+  StageFn specular_ = nullptr;      // null: no specular
+  StageFn fog_ = nullptr;           // null: no fog
+  WriteFn depthWrite_ = nullptr;    // null: depth not written
+  WriteFn output_ = nullptr;
+  bool drawsNothing_ = true;
+};
+
+}  // namespace raster::detail

@@ -1,0 +1,215 @@
+#include "rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace raster::detail {
+namespace {
+
+// Floor and ceiling of a / b for b > 0.
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b) != 0 && a < 0) --q;
+  return q;
+}
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// One edge of a triangle, walked down the rows.
+//
+// The edge function E(p) = A (p.x - a.x) + B (p.y - a.y) is positive inside
+// the (clockwise) triangle. At the centres of row y it is F + 16 A x, with F
+// growing by 16 B per row. An edge with A > 0 bounds x from below, one with
+// A < 0 from above, and the bound is floor(N / D) for an N that changes by a
+// fixed M per row: quotient and remainder are stepped like Bresenham's line,
+// exact and without a division per row. A horizontal edge (A == 0) bounds no
+// x but admits or rejects whole rows.
+struct Edge {
+  enum Kind { kLower, kUpper, kRows } kind = kRows;
+  std::int64_t q = 0, r = 0, qStep = 0, rStep = 0, d = 1;
+  std::int64_t f = 0, fStep = 0;
+
+  Edge(const RasterVertex& a, const RasterVertex& b, int firstRow) {
+    const std::int64_t A = static_cast<std::int64_t>(a.y) - b.y;
+    const std::int64_t B = static_cast<std::int64_t>(b.x) - a.x;
+    // Top and left edges own the centres that lie exactly on them; the
+    // others need E > 0, that is E - 1 >= 0 in integers.
+    const std::int64_t bias = (A > 0 || (A == 0 && B > 0)) ? 0 : -1;
+    f = A * (8 - a.x) + B * (16 * static_cast<std::int64_t>(firstRow) + 8 - a.y) + bias;
+    fStep = 16 * B;
+    if (A == 0) {
+      kind = kRows;
+      return;
+    }
+    std::int64_t n, m;
+    if (A > 0) {  // x >= ceil(-F / 16A)
+      kind = kLower;
+      d = 16 * A;
+      n = -f + d - 1;
+      m = -fStep;
+    } else {      // x <= floor(F / -16A)
+      kind = kUpper;
+      d = -16 * A;
+      n = f;
+      m = fStep;
+    }
+    q = FloorDiv(n, d);
+    r = n - q * d;
+    qStep = FloorDiv(m, d);
+    rStep = m - qStep * d;
+  }
+
+  // Narrows [lo, hi] to this edge's part of the current row.
+  void Limit(std::int64_t& lo, std::int64_t& hi) const {
+    switch (kind) {
+      case kLower: lo = std::max(lo, q); break;
+      case kUpper: hi = std::min(hi, q); break;
+      case kRows: if (f < 0) hi = lo - 1; break;
+    }
+  }
+
+  void NextRow() {
+    if (kind == kRows) {
+      f += fStep;
+      return;
+    }
+    q += qStep;
+    r += rStep;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
+
+}  // namespace
+
+void Rasterizer::SetScissor(int left, int top, int right, int bottom) {
+  left_ = left;
+  top_ = top;
+  right_ = right;
+  bottom_ = bottom;
+}
+
+std::int64_t Rasterizer::DoubleArea(const RasterVertex& a, const RasterVertex& b,
+                                    const RasterVertex& c) {
+  return (static_cast<std::int64_t>(b.x) - a.x) * (static_cast<std::int64_t>(c.y) - a.y) -
+         (static_cast<std::int64_t>(c.x) - a.x) * (static_cast<std::int64_t>(b.y) - a.y);
+}
+
+void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const RasterVertex& cIn) {
+  std::int64_t area = DoubleArea(a, bIn, cIn);
+  if (area == 0 || pipeline_ == nullptr) return;
+  const RasterVertex* v0 = &a;
+  const RasterVertex* v1 = &bIn;
+  const RasterVertex* v2 = &cIn;
+  if (area < 0) {
+    std::swap(v1, v2);
+    area = -area;
+  }
+
+  // Rows and columns whose centres can lie inside, within the scissor.
+  const std::int64_t minY = std::min({v0->y, v1->y, v2->y});
+  const std::int64_t maxY = std::max({v0->y, v1->y, v2->y});
+  const std::int64_t minX = std::min({v0->x, v1->x, v2->x});
+  const std::int64_t maxX = std::max({v0->x, v1->x, v2->x});
+  const int yStart = static_cast<int>(std::max<std::int64_t>(top_, CeilDiv(minY - 8, 16)));
+  const int yEnd = static_cast<int>(std::min<std::int64_t>(bottom_ - 1, FloorDiv(maxY - 8, 16)));
+  const std::int64_t xStart = std::max<std::int64_t>(left_, CeilDiv(minX - 8, 16));
+  const std::int64_t xEnd = std::min<std::int64_t>(right_ - 1, FloorDiv(maxX - 8, 16));
+  if (yStart > yEnd || xStart > xEnd) return;
+
+  // Attribute planes: a(x, y) = a0 + dadx (x - x0) + dady (y - y0).
+  const float x0 = static_cast<float>(v0->x) / 16, y0 = static_cast<float>(v0->y) / 16;
+  const float dx1 = static_cast<float>(v1->x - v0->x) / 16, dy1 = static_cast<float>(v1->y - v0->y) / 16;
+  const float dx2 = static_cast<float>(v2->x - v0->x) / 16, dy2 = static_cast<float>(v2->y - v0->y) / 16;
+  const float invArea = 256.0f / static_cast<float>(area);
+  Span span;
+  float dady[kAttributeCount];
+  for (int k = 0; k < kAttributeCount; ++k) {
+    const float d1 = v1->attr[k] - v0->attr[k];
+    const float d2 = v2->attr[k] - v0->attr[k];
+    span.dx[k] = (d1 * dy2 - d2 * dy1) * invArea;
+    dady[k] = (d2 * dx1 - d1 * dx2) * invArea;
+  }
+  span.dqdy = dady[kQ];
+  span.duqdy = dady[kUQ];
+  span.dvqdy = dady[kVQ];
+
+  Edge edges[3] = {Edge(*v0, *v1, yStart), Edge(*v1, *v2, yStart), Edge(*v2, *v0, yStart)};
+  for (int y = yStart; y <= yEnd; ++y) {
+    std::int64_t lo = xStart, hi = xEnd;
+    for (const Edge& e : edges) e.Limit(lo, hi);
+    if (lo <= hi) {
+      span.x = static_cast<int>(lo);
+      span.y = y;
+      span.count = static_cast<int>(hi - lo + 1);
+      const float cx = static_cast<float>(lo) + 0.5f - x0;
+      const float cy = static_cast<float>(y) + 0.5f - y0;
+      for (int k = 0; k < kAttributeCount; ++k)
+        span.value[k] = v0->attr[k] + span.dx[k] * cx + dady[k] * cy;
+      pipeline_->DrawSpan(span);
+    }
+    for (Edge& e : edges) e.NextRow();
+  }
+}
+
+void Rasterizer::Fragment(int x, int y, const float* attr) {
+  if (x < left_ || x >= right_ || y < top_ || y >= bottom_) return;
+  Span span;
+  span.x = x;
+  span.y = y;
+  span.count = 1;
+  std::copy(attr, attr + kAttributeCount, span.value);
+  pipeline_->DrawSpan(span);
+}
+
+void Rasterizer::Line(const RasterVertex& a, const RasterVertex& b) {
+  if (pipeline_ == nullptr) return;
+  const float ax = static_cast<float>(a.x) / 16, ay = static_cast<float>(a.y) / 16;
+  const float dx = static_cast<float>(b.x - a.x) / 16, dy = static_cast<float>(b.y - a.y) / 16;
+  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+  const float major = xMajor ? dx : dy;
+  if (major == 0) return;
+  const float start = xMajor ? ax : ay;
+  // Centres c = i + 0.5 with start <= c < start + major (or the mirror of
+  // that for a line running backwards).
+  int first, last, step;
+  if (major > 0) {
+    first = static_cast<int>(std::ceil(start - 0.5f));
+    last = static_cast<int>(std::ceil(start + major - 0.5f)) - 1;
+    step = 1;
+  } else {
+    first = static_cast<int>(std::floor(start - 0.5f));
+    last = static_cast<int>(std::floor(start + major - 0.5f)) + 1;
+    step = -1;
+  }
+  // Only the centres inside the scissor along the major axis.
+  const int lo = xMajor ? left_ : top_;
+  const int hi = (xMajor ? right_ : bottom_) - 1;
+  if (step > 0) {
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+  } else {
+    first = std::min(first, hi);
+    last = std::max(last, lo);
+  }
+  float attr[kAttributeCount];
+  for (int i = first; step > 0 ? i <= last : i >= last; i += step) {
+    const float t = (static_cast<float>(i) + 0.5f - start) / major;
+    const float minor = xMajor ? ay + t * dy : ax + t * dx;
+    const int m = static_cast<int>(std::floor(minor));
+    for (int k = 0; k < kAttributeCount; ++k) attr[k] = a.attr[k] + t * (b.attr[k] - a.attr[k]);
+    if (xMajor)
+      Fragment(i, m, attr);
+    else
+      Fragment(m, i, attr);
+  }
+}
+
+void Rasterizer::Point(const RasterVertex& a) {
+  if (pipeline_ == nullptr) return;
+  // The pixel holding (x, y): floor(x / 16) in 28.4.
+  Fragment(static_cast<int>(FloorDiv(a.x, 16)), static_cast<int>(FloorDiv(a.y, 16)), a.attr);
+}
+
+}  // namespace raster::detail

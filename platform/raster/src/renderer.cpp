@@ -1,0 +1,446 @@
+#include <raster/renderer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "clipper.h"
+#include "pixel_formats.h"
+#include "pixel_pipeline.h"
+#include "rasterizer.h"
+#include "vertex_stage.h"
+
+namespace raster {
+namespace {
+
+using detail::ClipVertex;
+using detail::RasterVertex;
+
+// How far beyond the viewport (in pixels) x and y may reach before faces are
+// clipped geometrically rather than just scissored. Scissoring is exact and
+// cheap; the band only keeps fixed-point coordinates small.
+constexpr float kGuardBand = 4096.0f;
+
+// Screen coordinates beyond this are treated as broken input.
+constexpr float kCoordinateLimit = 1 << 20;
+
+// Indices 0, 1, 2, ... for draws without an index array.
+struct SequentialIndices {
+  std::size_t count;
+  std::size_t size() const { return count; }
+  std::uint32_t operator[](std::size_t i) const { return static_cast<std::uint32_t>(i); }
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  detail::VertexStage vertexStage;
+  detail::Clipper clipper;
+  detail::Rasterizer rasterizer;
+  detail::PixelPipeline pipeline;
+  std::vector<ClipVertex> clipped;
+  std::vector<std::uint8_t> outcodes;
+  std::vector<RasterVertex> projected;
+  Light activeLights[kMaxLights];
+
+  // Fixed for one draw.
+  RenderStates states;
+  float scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0, scaleZ = 1, offsetZ = 0;
+
+  bool Begin(Renderer& r, bool screenSpace);
+  bool Project(const ClipVertex& v, RasterVertex* out) const;
+  void SetFlatColor(const ClipVertex& provoking, RasterVertex* v) const;
+
+  void Triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2, std::uint32_t provoking);
+  void Polygon(const ClipVertex* vertices, int count, const ClipVertex& provoking);
+  void Line(std::uint32_t i0, std::uint32_t i1);
+  void Point(std::uint32_t i);
+
+  bool Culled(std::int64_t doubleArea) const {
+    if (states.cull == CullMode::Clockwise) return doubleArea > 0;
+    if (states.cull == CullMode::CounterClockwise) return doubleArea < 0;
+    return false;
+  }
+
+  template <typename V, typename Indices>
+  void Draw(Renderer& r, PrimitiveType type, std::span<const V> vertices, const Indices& indices);
+};
+
+// ---- per-draw set-up --------------------------------------------------------
+
+bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
+  const ColorTarget& target = r.color_;
+  const Viewport& vp = r.viewport_;
+  if (target.bits == nullptr || vp.width <= 0 || vp.height <= 0) return false;
+  const int left = std::max(0, vp.x), top = std::max(0, vp.y);
+  const int right = std::min(target.width, vp.x + vp.width);
+  const int bottom = std::min(target.height, vp.y + vp.height);
+  if (left >= right || top >= bottom) return false;
+
+  states = r.states_;
+  rasterizer.SetScissor(left, top, right, bottom);
+  rasterizer.SetPipeline(&pipeline);
+
+  const Fog* fog = r.fog_.mode != FogMode::None ? &r.fog_ : nullptr;
+  detail::PixelPipeline::Setup pixels;
+  pixels.states = &states;
+  pixels.color = &target;
+  pixels.depth = r.depth_ ? &*r.depth_ : nullptr;
+  pixels.texture = r.texture_;
+  pixels.fog = fog;
+  pixels.specular = states.specular;
+  pipeline.Configure(pixels);
+  if (pipeline.DrawsNothing()) return false;
+
+  detail::VertexStage::Setup geometry;
+  geometry.world = r.world_;
+  geometry.view = r.view_;
+  geometry.projection = r.projection_;
+  int lightCount = 0;
+  for (int i = 0; i < kMaxLights; ++i)
+    if (r.lightOn_[i]) activeLights[lightCount++] = r.lights_[i];
+  geometry.lights = activeLights;
+  geometry.lightCount = lightCount;
+  geometry.material = r.material_;
+  geometry.ambient = r.ambient_;
+  geometry.lighting = states.lighting;
+  geometry.specular = states.specular;
+  geometry.fog = fog;
+  vertexStage.Configure(geometry);
+
+  Vec4 planes[detail::Clipper::kPlaneCount];
+  if (screenSpace) {
+    // Already in pixels: only the guard band around the scissor, and w > 0.
+    scaleX = scaleY = scaleZ = 1;
+    offsetX = offsetY = offsetZ = 0;
+    planes[0] = {0, 0, 0, 1};
+    planes[1] = {0, 0, 0, 1};
+    planes[2] = {1, 0, 0, kGuardBand - static_cast<float>(left)};
+    planes[3] = {-1, 0, 0, static_cast<float>(right) + kGuardBand};
+    planes[4] = {0, 1, 0, kGuardBand - static_cast<float>(top)};
+    planes[5] = {0, -1, 0, static_cast<float>(bottom) + kGuardBand};
+  } else {
+    scaleX = static_cast<float>(vp.width) / 2;
+    offsetX = static_cast<float>(vp.x) + scaleX;
+    scaleY = -static_cast<float>(vp.height) / 2;
+    offsetY = static_cast<float>(vp.y) - scaleY;
+    scaleZ = vp.maxZ - vp.minZ;
+    offsetZ = vp.minZ;
+    const float gx = 1 + 2 * kGuardBand / static_cast<float>(vp.width);
+    const float gy = 1 + 2 * kGuardBand / static_cast<float>(vp.height);
+    planes[0] = {0, 0, 1, 0};   // near: z >= 0
+    planes[1] = {0, 0, -1, 1};  // far: z <= w
+    planes[2] = {1, 0, 0, gx};
+    planes[3] = {-1, 0, 0, gx};
+    planes[4] = {0, 1, 0, gy};
+    planes[5] = {0, -1, 0, gy};
+  }
+  clipper.SetPlanes(planes);
+  return true;
+}
+
+bool Renderer::Impl::Project(const ClipVertex& v, RasterVertex* out) const {
+  if (!(v.w > 0)) return false;
+  const float q = 1.0f / v.w;
+  const float sx = v.x * q * scaleX + offsetX;
+  const float sy = v.y * q * scaleY + offsetY;
+  if (!(std::fabs(sx) < kCoordinateLimit && std::fabs(sy) < kCoordinateLimit)) return false;
+  out->x = static_cast<std::int32_t>(std::lrint(sx * 16));
+  out->y = static_cast<std::int32_t>(std::lrint(sy * 16));
+  float* a = out->attr;
+  a[detail::kZ] = v.z * q * scaleZ + offsetZ;
+  a[detail::kQ] = q;
+  a[detail::kUQ] = v.value[detail::kClipU] * q;
+  a[detail::kVQ] = v.value[detail::kClipV] * q;
+  a[detail::kRed] = v.value[detail::kClipRed];
+  a[detail::kGreen] = v.value[detail::kClipGreen];
+  a[detail::kBlue] = v.value[detail::kClipBlue];
+  a[detail::kAlpha] = v.value[detail::kClipAlpha];
+  a[detail::kSpecularRed] = v.value[detail::kClipSpecularRed];
+  a[detail::kSpecularGreen] = v.value[detail::kClipSpecularGreen];
+  a[detail::kSpecularBlue] = v.value[detail::kClipSpecularBlue];
+  a[detail::kFog] = v.value[detail::kClipFog];
+  return true;
+}
+
+void Renderer::Impl::SetFlatColor(const ClipVertex& provoking, RasterVertex* v) const {
+  for (int k = 0; k < 7; ++k) v->attr[detail::kRed + k] = provoking.value[detail::kClipRed + k];
+}
+
+// ---- primitives ---------------------------------------------------------------
+
+void Renderer::Impl::Triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2,
+                              std::uint32_t provoking) {
+  const std::size_t n = clipped.size();
+  if (i0 >= n || i1 >= n || i2 >= n) return;
+  const std::uint8_t c0 = outcodes[i0], c1 = outcodes[i1], c2 = outcodes[i2];
+  if (c0 & c1 & c2) return;
+  if ((c0 | c1 | c2) == 0 && states.fill == FillMode::Solid) {
+    const RasterVertex& a = projected[i0];
+    const RasterVertex& b = projected[i1];
+    const RasterVertex& c = projected[i2];
+    if (Culled(detail::Rasterizer::DoubleArea(a, b, c))) return;
+    if (states.shade == ShadeMode::Gouraud) {
+      rasterizer.Triangle(a, b, c);
+    } else {
+      RasterVertex fa = a, fb = b, fc = c;
+      SetFlatColor(clipped[provoking], &fa);
+      SetFlatColor(clipped[provoking], &fb);
+      SetFlatColor(clipped[provoking], &fc);
+      rasterizer.Triangle(fa, fb, fc);
+    }
+    return;
+  }
+  const ClipVertex triangle[3] = {clipped[i0], clipped[i1], clipped[i2]};
+  const ClipVertex* polygon = triangle;
+  int count = 3;
+  if (c0 | c1 | c2) count = clipper.ClipPolygon(triangle, 3, c0 | c1 | c2, &polygon);
+  if (count >= 3) Polygon(polygon, count, clipped[provoking]);
+}
+
+void Renderer::Impl::Polygon(const ClipVertex* vertices, int count, const ClipVertex& provoking) {
+  RasterVertex v[detail::Clipper::kMaxVertices];
+  for (int i = 0; i < count; ++i) {
+    if (!Project(vertices[i], &v[i])) return;
+    if (states.shade == ShadeMode::Flat) SetFlatColor(provoking, &v[i]);
+  }
+  std::int64_t area = 0;
+  for (int i = 1; i + 1 < count; ++i) area += detail::Rasterizer::DoubleArea(v[0], v[i], v[i + 1]);
+  if (area == 0 || Culled(area)) return;
+
+  switch (states.fill) {
+    case FillMode::Solid:
+      for (int i = 1; i + 1 < count; ++i) {
+        // After snapping, a sliver of a clipped polygon may turn over; it
+        // covers no pixel centre of its own, so it is left out.
+        const std::int64_t part = detail::Rasterizer::DoubleArea(v[0], v[i], v[i + 1]);
+        if ((part > 0) == (area > 0) && part != 0) rasterizer.Triangle(v[0], v[i], v[i + 1]);
+      }
+      break;
+    case FillMode::Wireframe:
+      for (int i = 0; i < count; ++i)
+        if (vertices[i].flags & ClipVertex::kOriginalEdge)
+          rasterizer.Line(v[i], v[(i + 1) % count]);
+      break;
+    case FillMode::Point:
+      for (int i = 0; i < count; ++i)
+        if (vertices[i].flags & ClipVertex::kOriginal) rasterizer.Point(v[i]);
+      break;
+  }
+}
+
+void Renderer::Impl::Line(std::uint32_t i0, std::uint32_t i1) {
+  const std::size_t n = clipped.size();
+  if (i0 >= n || i1 >= n) return;
+  const std::uint8_t c0 = outcodes[i0], c1 = outcodes[i1];
+  if (c0 & c1) return;
+  ClipVertex a = clipped[i0], b = clipped[i1];
+  if ((c0 | c1) && !clipper.ClipLine(a, b, c0 | c1)) return;
+  RasterVertex ra, rb;
+  if (!Project(a, &ra) || !Project(b, &rb)) return;
+  if (states.shade == ShadeMode::Flat) {
+    SetFlatColor(clipped[i0], &ra);
+    SetFlatColor(clipped[i0], &rb);
+  }
+  rasterizer.Line(ra, rb);
+}
+
+void Renderer::Impl::Point(std::uint32_t i) {
+  if (i >= clipped.size() || outcodes[i] != 0) return;
+  rasterizer.Point(projected[i]);
+}
+
+template <typename V, typename Indices>
+void Renderer::Impl::Draw(Renderer& r, PrimitiveType type, std::span<const V> vertices,
+                          const Indices& indices) {
+  if (vertices.empty() || indices.size() == 0) return;
+  if (!Begin(r, std::is_same_v<V, ScreenVertex>)) return;
+
+  // Every vertex once: transform, light, classify, and project those that
+  // need no clipping.
+  clipped.resize(vertices.size());
+  outcodes.resize(vertices.size());
+  projected.resize(vertices.size());
+  vertexStage.Process(vertices, clipped.data());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    outcodes[i] = clipper.Outcode(clipped[i]);
+    // A vertex whose projection fails counts as outside everything.
+    if (outcodes[i] == 0 && !Project(clipped[i], &projected[i])) outcodes[i] = 0x3F;
+  }
+
+  const std::size_t count = indices.size();
+  switch (type) {
+    case PrimitiveType::PointList:
+      for (std::size_t i = 0; i < count; ++i) Point(indices[i]);
+      break;
+    case PrimitiveType::LineList:
+      for (std::size_t i = 0; i + 1 < count; i += 2) Line(indices[i], indices[i + 1]);
+      break;
+    case PrimitiveType::LineStrip:
+      for (std::size_t i = 0; i + 1 < count; ++i) Line(indices[i], indices[i + 1]);
+      break;
+    case PrimitiveType::TriangleList:
+      for (std::size_t i = 0; i + 2 < count; i += 3)
+        Triangle(indices[i], indices[i + 1], indices[i + 2], indices[i]);
+      break;
+    case PrimitiveType::TriangleStrip:
+      // Every second triangle is turned round to keep the strip's winding.
+      for (std::size_t i = 0; i + 2 < count; ++i) {
+        if (i % 2 == 0)
+          Triangle(indices[i], indices[i + 1], indices[i + 2], indices[i]);
+        else
+          Triangle(indices[i + 1], indices[i], indices[i + 2], indices[i]);
+      }
+      break;
+    case PrimitiveType::TriangleFan:
+      for (std::size_t i = 1; i + 1 < count; ++i)
+        Triangle(indices[i], indices[i + 1], indices[0], indices[i]);
+      break;
+  }
+}
+
+// ---- the Renderer ---------------------------------------------------------------
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::SetColorTarget(const ColorTarget& target) {
+  const bool usable = target.bits != nullptr && target.width > 0 && target.height > 0 &&
+                      target.format != ColorFormat::Unsupported &&
+                      (target.format != ColorFormat::Palette8 || target.palette != nullptr) &&
+                      (target.pitch >= target.width * BytesPerPixel(target.format) ||
+                       -target.pitch >= target.width * BytesPerPixel(target.format));
+  if (!usable) {
+    color_ = ColorTarget{};
+    return false;
+  }
+  color_ = target;
+  viewport_ = {0, 0, target.width, target.height, 0, 1};
+  if (depth_ && (depth_->width < color_.width || depth_->height < color_.height)) depth_.reset();
+  return true;
+}
+
+bool Renderer::SetDepthTarget(const DepthTarget* target) {
+  depth_.reset();
+  if (target == nullptr) return true;
+  const int rowBytes = target->width * (target->format == DepthFormat::Depth16 ? 2 : 4);
+  if (target->bits == nullptr || target->width < color_.width || target->height < color_.height ||
+      (target->pitch < rowBytes && -target->pitch < rowBytes))
+    return false;
+  depth_ = *target;
+  return true;
+}
+
+void Renderer::SetTransform(TransformKind kind, const Matrix& matrix) {
+  switch (kind) {
+    case TransformKind::World: world_ = matrix; break;
+    case TransformKind::View: view_ = matrix; break;
+    case TransformKind::Projection: projection_ = matrix; break;
+  }
+}
+
+const Matrix& Renderer::GetTransform(TransformKind kind) const {
+  switch (kind) {
+    case TransformKind::World: return world_;
+    case TransformKind::View: return view_;
+    case TransformKind::Projection: break;
+  }
+  return projection_;
+}
+
+void Renderer::SetLight(int index, const Light& light) {
+  if (index < 0 || index >= kMaxLights) return;
+  lights_[index] = light;
+  lightOn_[index] = true;
+}
+
+void Renderer::EnableLight(int index, bool on) {
+  if (index < 0 || index >= kMaxLights) return;
+  lightOn_[index] = on;
+}
+
+namespace {
+
+// The part of `rect` (or of the whole area) inside width x height.
+bool ClipRect(const PixelRect* rect, int width, int height, PixelRect* out) {
+  *out = rect ? *rect : PixelRect{0, 0, width, height};
+  out->left = std::max(out->left, 0);
+  out->top = std::max(out->top, 0);
+  out->right = std::min(out->right, width);
+  out->bottom = std::min(out->bottom, height);
+  return out->left < out->right && out->top < out->bottom;
+}
+
+// Repeats a pixel value of `bytes` bytes over a rectangle.
+void FillRect(std::uint8_t* (*row)(const void*, int), const void* target, const PixelRect& r,
+              std::uint32_t value, int bytes) {
+  std::uint8_t pattern[4];
+  for (int i = 0; i < 4; ++i) pattern[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint8_t* p = row(target, y) + r.left * bytes;
+    for (int x = r.left; x < r.right; ++x, p += bytes) std::memcpy(p, pattern, bytes);
+  }
+}
+
+}  // namespace
+
+void Renderer::ClearColor(Argb color, const PixelRect* rect) {
+  PixelRect r;
+  if (color_.bits == nullptr || !ClipRect(rect, color_.width, color_.height, &r)) return;
+  FillRect([](const void* t, int y) { return static_cast<const ColorTarget*>(t)->Row(y); }, &color_,
+           r, PackColor(color_.format, color, color_.palette), BytesPerPixel(color_.format));
+}
+
+void Renderer::ClearDepth(float z, const PixelRect* rect) {
+  PixelRect r;
+  if (!depth_ || !ClipRect(rect, depth_->width, depth_->height, &r)) return;
+  const std::uint32_t value = DepthValue(depth_->format, z);
+  if (depth_->format == DepthFormat::Depth24) {
+    // The top byte of each word is not ours to clear.
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::uint8_t* p = depth_->Row(y) + r.left * 4;
+      for (int x = r.left; x < r.right; ++x, p += 4)
+        detail::DepthTraits<DepthFormat::Depth24>::Store(p, value);
+    }
+    return;
+  }
+  FillRect([](const void* t, int y) { return static_cast<const DepthTarget*>(t)->Row(y); },
+           &*depth_, r, value, depth_->format == DepthFormat::Depth16 ? 2 : 4);
+}
+
+void Renderer::Draw(PrimitiveType type, std::span<const Vertex> vertices) {
+  impl_->Draw(*this, type, vertices, SequentialIndices{vertices.size()});
+}
+void Renderer::Draw(PrimitiveType type, std::span<const LitVertex> vertices) {
+  impl_->Draw(*this, type, vertices, SequentialIndices{vertices.size()});
+}
+void Renderer::Draw(PrimitiveType type, std::span<const ScreenVertex> vertices) {
+  impl_->Draw(*this, type, vertices, SequentialIndices{vertices.size()});
+}
+void Renderer::Draw(PrimitiveType type, std::span<const Vertex> vertices,
+                    std::span<const std::uint16_t> indices) {
+  impl_->Draw(*this, type, vertices, indices);
+}
+void Renderer::Draw(PrimitiveType type, std::span<const LitVertex> vertices,
+                    std::span<const std::uint16_t> indices) {
+  impl_->Draw(*this, type, vertices, indices);
+}
+void Renderer::Draw(PrimitiveType type, std::span<const ScreenVertex> vertices,
+                    std::span<const std::uint16_t> indices) {
+  impl_->Draw(*this, type, vertices, indices);
+}
+void Renderer::Draw(PrimitiveType type, std::span<const Vertex> vertices,
+                    std::span<const std::uint32_t> indices) {
+  impl_->Draw(*this, type, vertices, indices);
+}
+void Renderer::Draw(PrimitiveType type, std::span<const LitVertex> vertices,
+                    std::span<const std::uint32_t> indices) {
+  impl_->Draw(*this, type, vertices, indices);
+}
+void Renderer::Draw(PrimitiveType type, std::span<const ScreenVertex> vertices,
+                    std::span<const std::uint32_t> indices) {
+  impl_->Draw(*this, type, vertices, indices);
+}
+
+}  // namespace raster

@@ -1,0 +1,150 @@
+// Texture sampling for the span loops: addressing, nearest and bilinear
+// filtering, the colour key and the choice of mip level. Every choice that
+// a draw fixes is a template parameter.
+#pragma once
+
+#include <raster/render_state.h>
+#include <raster/texture.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace raster::detail {
+
+struct SamplerLevel {
+  const std::uint32_t* texels = nullptr;
+  int width = 0, height = 0;
+  int widthMask = -1, heightMask = -1;  // size - 1 for powers of two, else -1
+  float fwidth = 0, fheight = 0;
+};
+
+struct Sampler {
+  static constexpr int kMaxLevels = 16;
+  SamplerLevel levels[kMaxLevels];
+  int levelCount = 0;
+  std::uint32_t key = 0;  // 0x00RRGGBB
+};
+
+// floor(f) as an int, with f first brought into a range that converts
+// safely (NaN becomes the low end).
+inline int FloorToInt(float f) {
+  f = f > -8388608.0f ? f : -8388608.0f;
+  f = f < 8388607.0f ? f : 8388607.0f;
+  const int i = static_cast<int>(f);
+  return i - (f < static_cast<float>(i));
+}
+
+template <TextureAddress A>
+inline int AddressTexel(int t, int size, int mask) {
+  if constexpr (A == TextureAddress::Wrap) {
+    if (mask >= 0) return t & mask;
+    const int m = t % size;
+    return m < 0 ? m + size : m;
+  } else if constexpr (A == TextureAddress::Mirror) {
+    const int period = 2 * size;
+    int m;
+    if (mask >= 0) {
+      m = t & (period - 1);
+    } else {
+      m = t % period;
+      if (m < 0) m += period;
+    }
+    return m < size ? m : period - 1 - m;
+  } else {
+    return t < 0 ? 0 : (t >= size ? size - 1 : t);
+  }
+}
+
+// a + (b - a) * w / 256 on all four channels at once (w is 0..256).
+inline std::uint32_t LerpArgb(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t iw = 256 - w;
+  const std::uint32_t rb = (((a & 0xFF00FF) * iw + (b & 0xFF00FF) * w) >> 8) & 0xFF00FF;
+  const std::uint32_t ag = ((((a >> 8) & 0xFF00FF) * iw + ((b >> 8) & 0xFF00FF) * w) >> 8) & 0xFF00FF;
+  return rb | (ag << 8);
+}
+
+inline bool IsKeyed(std::uint32_t texel, std::uint32_t key) { return (texel & 0xFFFFFF) == key; }
+
+// One sample of a level at (u, v); false when the colour key drops it.
+template <TextureFilter Filter, TextureAddress A, bool Key>
+inline bool SampleLevel(const SamplerLevel& l, std::uint32_t key, float u, float v,
+                        std::uint32_t* out) {
+  if constexpr (Filter == TextureFilter::Nearest) {
+    const int x = AddressTexel<A>(FloorToInt(u * l.fwidth), l.width, l.widthMask);
+    const int y = AddressTexel<A>(FloorToInt(v * l.fheight), l.height, l.heightMask);
+    const std::uint32_t t = l.texels[y * l.width + x];
+    if (Key && IsKeyed(t, key)) return false;
+    *out = t;
+    return true;
+  } else {
+    const float fu = u * l.fwidth - 0.5f;
+    const float fv = v * l.fheight - 0.5f;
+    const int ix = FloorToInt(fu), iy = FloorToInt(fv);
+    float fx = (fu - static_cast<float>(ix)) * 256.0f;
+    float fy = (fv - static_cast<float>(iy)) * 256.0f;
+    fx = fx > 0 ? (fx < 256 ? fx : 256) : 0;
+    fy = fy > 0 ? (fy < 256 ? fy : 256) : 0;
+    const std::uint32_t wx = static_cast<std::uint32_t>(fx);
+    const std::uint32_t wy = static_cast<std::uint32_t>(fy);
+    const int x0 = AddressTexel<A>(ix, l.width, l.widthMask);
+    const int x1 = AddressTexel<A>(ix + 1, l.width, l.widthMask);
+    const int y0 = AddressTexel<A>(iy, l.height, l.heightMask) * l.width;
+    const int y1 = AddressTexel<A>(iy + 1, l.height, l.heightMask) * l.width;
+    std::uint32_t t00 = l.texels[y0 + x0], t10 = l.texels[y0 + x1];
+    std::uint32_t t01 = l.texels[y1 + x0], t11 = l.texels[y1 + x1];
+    if constexpr (Key) {
+      // The texel under the sample point decides; keyed neighbours take its
+      // colour so that the key never bleeds into the filtered result.
+      const std::uint32_t nearest = wy < 128 ? (wx < 128 ? t00 : t10) : (wx < 128 ? t01 : t11);
+      if (IsKeyed(nearest, key)) return false;
+      if (IsKeyed(t00, key)) t00 = nearest;
+      if (IsKeyed(t10, key)) t10 = nearest;
+      if (IsKeyed(t01, key)) t01 = nearest;
+      if (IsKeyed(t11, key)) t11 = nearest;
+    }
+    *out = LerpArgb(LerpArgb(t00, t10, wx), LerpArgb(t01, t11, wx), wy);
+    return true;
+  }
+}
+
+// log2(x) for x > 0, exact at powers of two and linear between them; -64 for
+// x <= 0. Good enough to choose a mip level, and much cheaper than log2f.
+inline float FastLog2(float x) {
+  if (!(x > 0)) return -64.0f;
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, 4);
+  const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+  const std::uint32_t mantissaBits = (bits & 0x7FFFFF) | 0x3F800000;
+  float mantissa;
+  std::memcpy(&mantissa, &mantissaBits, 4);
+  return static_cast<float>(exponent) + (mantissa - 1.0f);
+}
+
+// A sample at (u, v) with level of detail `lod` (log2 of texels per pixel).
+template <TextureFilter Filter, MipFilter Mip, TextureAddress A, bool Key>
+inline bool Sample(const Sampler& s, float u, float v, float lod, std::uint32_t* out) {
+  if constexpr (Mip == MipFilter::None) {
+    return SampleLevel<Filter, A, Key>(s.levels[0], s.key, u, v, out);
+  } else if constexpr (Mip == MipFilter::Nearest) {
+    int level = lod > 0.5f ? static_cast<int>(lod + 0.5f) : 0;
+    if (level >= s.levelCount) level = s.levelCount - 1;
+    return SampleLevel<Filter, A, Key>(s.levels[level], s.key, u, v, out);
+  } else {
+    if (!(lod > 0)) return SampleLevel<Filter, A, Key>(s.levels[0], s.key, u, v, out);
+    const int level = static_cast<int>(lod);
+    if (level >= s.levelCount - 1)
+      return SampleLevel<Filter, A, Key>(s.levels[s.levelCount - 1], s.key, u, v, out);
+    std::uint32_t fine, coarse;
+    const float t = lod - static_cast<float>(level);
+    // The key of the nearer level decides whether the sample is dropped.
+    const bool fineOk = SampleLevel<Filter, A, Key>(s.levels[level], s.key, u, v, &fine);
+    const bool coarseOk = SampleLevel<Filter, A, Key>(s.levels[level + 1], s.key, u, v, &coarse);
+    if (t < 0.5f ? !fineOk : !coarseOk) return false;
+    if (!fineOk) fine = coarse;
+    if (!coarseOk) coarse = fine;
+    *out = LerpArgb(fine, coarse, static_cast<std::uint32_t>(t * 256.0f));
+    return true;
+  }
+}
+
+}  // namespace raster::detail
