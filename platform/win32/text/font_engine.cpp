@@ -1,10 +1,10 @@
 #include <win32/font_engine.h>
+#include <win32/settings.h>
 
 #include "face.h"
 #include "freetype_library.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <list>
 #include <mutex>
 #include <tuple>
@@ -12,13 +12,13 @@
 namespace win32 {
 namespace {
 
-std::filesystem::path ConfiguredFontFolder() {
-  if (const char* folder = std::getenv("DUOPANEL_FONT_DIR"); folder && *folder) return folder;
-#ifdef DUOPANEL_FONT_DIR
-  return DUOPANEL_FONT_DIR;
-#else
-  return "/usr/share/fonts/truetype/dejavu";
+#ifndef DUOPANEL_FONT_DIR
+#define DUOPANEL_FONT_DIR "/usr/share/fonts/truetype/dejavu"
 #endif
+
+std::filesystem::path ConfiguredFontFolder() {
+  const std::string folder = settings::String("DUOPANEL_FONT_DIR", DUOPANEL_FONT_DIR);
+  return folder.empty() ? std::filesystem::path(DUOPANEL_FONT_DIR) : std::filesystem::path(folder);
 }
 
 struct CacheKey {
