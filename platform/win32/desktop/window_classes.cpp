@@ -1,6 +1,7 @@
 // The class table: RegisterClassA and friends.
 #include "window_state.h"
 
+#include <win32/error.h>
 #include <win32/window.h>
 
 #include <algorithm>
@@ -18,7 +19,10 @@ ATOM AddClass(const WNDCLASSEXA& wc) {
     return 0;
   DesktopState& state = DesktopState::Get();
   std::lock_guard lock(state.mutex);
-  if (state.FindClass(wc.lpszClassName)) return 0;
+  if (state.FindClass(wc.lpszClassName)) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
   auto c = std::make_shared<WindowClass>();
   c->name = wc.lpszClassName;
   c->style = wc.style;
@@ -51,7 +55,16 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   DesktopState& state = DesktopState::Get();
   std::lock_guard lock(state.mutex);
-  return state.RemoveClass(className) ? TRUE : FALSE;
+  if (!state.FindClass(className)) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  // A class that still has windows stays.
+  if (!state.RemoveClass(className)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc) {

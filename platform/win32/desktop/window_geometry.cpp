@@ -3,6 +3,7 @@
 #include "visible_region.h"
 #include "window_state.h"
 
+#include <win32/error.h>
 #include <win32/window.h>
 
 #include <algorithm>
@@ -51,7 +52,10 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   DesktopState& state = DesktopState::Get();
   std::lock_guard lock(state.mutex);
   Window* w = state.Find(hwnd);
-  if (w == nullptr || rect == nullptr) return FALSE;
+  if (w == nullptr || rect == nullptr) {
+    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   *rect = WindowRectOnScreen(w);
   return TRUE;
 }
@@ -60,7 +64,10 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   DesktopState& state = DesktopState::Get();
   std::lock_guard lock(state.mutex);
   Window* w = state.Find(hwnd);
-  if (w == nullptr || rect == nullptr) return FALSE;
+  if (w == nullptr || rect == nullptr) {
+    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   *rect = ClientRectOf(w);
   return TRUE;
 }
@@ -132,7 +139,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
   {
     std::lock_guard lock(state.mutex);
     Window* w = state.Find(hwnd);
-    if (w == nullptr || w->IsDesktop()) return FALSE;
+    if (w == nullptr || w->IsDesktop()) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
     if (flags & SWP_NOMOVE) {
       pos.x = w->rect.left;
       pos.y = w->rect.top;

@@ -6,6 +6,7 @@
 #include "window_dc_registry.h"
 #include "window_state.h"
 
+#include <win32/error.h>
 #include <win32/window.h>
 
 #include <unistd.h>
@@ -82,11 +83,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   {
     std::lock_guard lock(state.mutex);
     auto windowClass = state.FindClass(className);
-    if (!windowClass) return nullptr;
+    if (!windowClass) {
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+      return nullptr;
+    }
     Window* parentWindow = nullptr;
     if (style & WS_CHILD) {
       parentWindow = parent == nullptr ? nullptr : state.Find(parent);
-      if (parentWindow == nullptr || parentWindow->destroying) return nullptr;
+      if (parentWindow == nullptr || parentWindow->destroying) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+      }
     } else {
       parentWindow = state.Root();  // an owner window is not a parent
     }
@@ -153,7 +160,10 @@ BOOL DestroyWindow(HWND hwnd) {
   {
     std::lock_guard lock(state.mutex);
     Window* w = state.Find(hwnd);
-    if (w == nullptr || w->IsDesktop() || w->destroying) return FALSE;
+    if (w == nullptr || w->IsDesktop() || w->destroying) {
+      SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
     ForEachInTree(w, [](Window* d) { d->destroying = true; });
     if (VisibleChain(w)) {
       // What the window covered shows what lies beneath it.

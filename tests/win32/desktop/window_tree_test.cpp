@@ -1,5 +1,7 @@
 #include "desktop_fixture.h"
 
+#include <win32/error.h>
+
 #include <cstring>
 
 using namespace desktop_test;
@@ -109,7 +111,12 @@ TEST_F(WindowTreeTest, AProcedureCanRefuseCreation) {
 
 TEST_F(WindowTreeTest, CreationFailsForAnUnknownClassOrAChildWithoutParent) {
   EXPECT_EQ(CreateWindowA("NoSuchClass", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
   EXPECT_EQ(CreateWindowA(kClassName, "", WS_CHILD, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  RECT r;
+  EXPECT_FALSE(GetWindowRect(reinterpret_cast<HWND>(0x3), &r));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST_F(WindowTreeTest, DestroyingAWindowDestroysItsChildrenBeforeItsFinalMessage) {
