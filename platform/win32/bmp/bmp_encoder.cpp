@@ -146,6 +146,8 @@ void WriteRows(std::vector<std::uint8_t>& out, const PixelBuffer& pixels, const 
 BmpResult<std::vector<std::uint8_t>> Encode(const PixelBuffer& pixels, const BmpWriteOptions& options) {
   if (pixels.width <= 0 || pixels.height <= 0 || pixels.origin == nullptr)
     return Fail(Message("cannot write an empty bitmap (", pixels.width, " x ", pixels.height, ")"));
+  if (pixels.width > bmp::kLargestDimension || pixels.height > bmp::kLargestDimension)
+    return Fail(Message("a ", pixels.width, " x ", pixels.height, " bitmap is too large for a .bmp file"));
   auto layout = ChooseLayout(pixels, options);
   if (!layout) return Fail(layout.error());
 

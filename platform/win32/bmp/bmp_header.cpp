@@ -73,9 +73,10 @@ BmpStatus CheckDimensions(const BasicFields& fields, const BmpLimits& limits, Bm
   if (fields.width <= 0) return Fail(Message("the width ", fields.width, " is not positive"));
   if (fields.height == 0) return Fail("the height is 0");
   const std::int64_t height = fields.height < 0 ? -fields.height : fields.height;
-  if (fields.width > limits.maxDimension || height > limits.maxDimension)
+  const std::int64_t limit = std::min(limits.maxDimension, kLargestDimension);
+  if (fields.width > limit || height > limit)
     return Fail(Message("the bitmap is ", fields.width, " x ", height, " pixels, beyond the limit of ",
-                        limits.maxDimension, " on either side"));
+                        limit, " on either side"));
   header.width = static_cast<int>(fields.width);
   header.height = static_cast<int>(height);
   header.info.topDown = fields.height < 0;

@@ -17,6 +17,10 @@ namespace win32::bmp {
 
 inline constexpr std::uint32_t kFileHeaderSize = 14;
 
+// The widest or tallest bitmap read or written whatever the caller's limits,
+// so that a row's bit count always fits in an int.
+inline constexpr int kLargestDimension = 1 << 24;
+
 // Compression values beyond the four that types.h names.
 inline constexpr std::uint32_t kCompressionJpeg = 4;
 inline constexpr std::uint32_t kCompressionPng = 5;

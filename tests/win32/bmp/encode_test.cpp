@@ -182,6 +182,17 @@ std::vector<RefusedCase> RefusedCases() {
        false, "needs a colour table"},
       {"TwelveBits", [] { return PixelBuffer::Create(2, 2, PixelFormat{12, 0xF00, 0xF0, 0xF}); }, false,
        "12 bits per pixel"},
+      {"TooWide",
+       [] {
+         static std::uint8_t dummy[4];
+         auto p = std::make_shared<PixelBuffer>();
+         p->width = 1 << 25;
+         p->height = 1;
+         p->format = PixelFormat::Rgb32();
+         p->origin = dummy;  // never read: the size is refused first
+         return p;
+       },
+       false, "too large"},
       {"OverlappingMasks", [] { return PixelBuffer::Create(2, 2, PixelFormat{16, 0xFF00, 0x0FF0, 0x000F}); },
        false, "overlap"},
       {"AlphaOverRed", [] { return PixelBuffer::Create(2, 2, PixelFormat{32, 0xFF000000, 0xFF0000, 0xFF00}); },

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -149,6 +150,13 @@ TEST(DecodeBmpLimits, AreTheCallersToChoose) {
   EXPECT_FALSE(win32::DecodeBmp(bytes, {.maxDimension = 4}).ok());
   EXPECT_FALSE(win32::DecodeBmp(bytes, {.maxPixelBytes = 15}).ok());
   EXPECT_TRUE(win32::DecodeBmp(bytes, {.maxDimension = 5, .maxPixelBytes = 16}).ok());
+}
+
+TEST(DecodeBmpLimits, CannotBeRaisedPastWhatARowCanCount) {
+  const Bytes bytes = Build([](BmpSpec& s) { s.width = 1 << 25; });
+  auto refused = win32::DecodeBmp(bytes, {.maxDimension = INT_MAX, .maxPixelBytes = SIZE_MAX});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("beyond the limit of 16777216"), std::string::npos) << refused.error();
 }
 
 TEST(DecodeBmpLimits, HoldForRunLengthFilesThatWouldExpand) {
