@@ -161,6 +161,24 @@ void MessageQueue::DropMessagesOf(HWND hwnd) {
   std::erase_if(posted_, [&](const QueuedMessage& q) { return q.msg.hwnd == hwnd; });
 }
 
+UINT MessageQueue::PendingKinds() const {
+  std::lock_guard lock(mutex_);
+  UINT kinds = 0;
+  for (const QueuedMessage& q : posted_) {
+    const UINT m = q.msg.message;
+    if (m == WM_MOUSEMOVE) kinds |= QS_MOUSEMOVE;
+    else if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) kinds |= QS_MOUSEBUTTON;
+    else if (m >= WM_KEYDOWN && m <= WM_CHAR) kinds |= QS_KEY;
+    else kinds |= QS_POSTMESSAGE;
+  }
+  if (quitCode_) kinds |= QS_POSTMESSAGE;
+  if (!sent_.empty()) kinds |= QS_SENDMESSAGE;
+  const auto now = Clock::now();
+  for (const Timer& timer : timers_)
+    if (timer.due <= now) kinds |= QS_TIMER;
+  return kinds;
+}
+
 void MessageQueue::Wake() {
   std::lock_guard lock(mutex_);
   Touch();

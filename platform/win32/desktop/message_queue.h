@@ -78,6 +78,10 @@ class MessageQueue {
   void KillTimersOf(HWND hwnd);
   void DropMessagesOf(HWND hwnd);
 
+  // What MsgWaitForMultipleObjects looks for, as QS_* bits: posted
+  // messages (input included), sent messages and due timers.
+  UINT PendingKinds() const;
+
   // Wakes a reader that waits (something it may want has changed).
   void Wake();
   // A number that changes whenever something arrives; Wait returns once it

@@ -131,6 +131,15 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 #define USER_TIMER_MINIMUM 0x0000000A
 
+// Waits for kernel objects (as WaitForMultipleObjects) or for input of the
+// kinds in `wakeMask` in the calling thread's queue, whichever comes first:
+// WAIT_OBJECT_0 + i for object i, WAIT_OBJECT_0 + count for queue input,
+// WAIT_TIMEOUT when `milliseconds` pass first. Queue input already waiting
+// when the call starts ends it at once. Objects are noticed at once, queue
+// input within a few milliseconds.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
+
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
