@@ -47,8 +47,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, in
 // Maps the source rectangle onto the destination rectangle. A negative extent
 // mirrors: (x, w) with w < 0 covers the pixels x+w .. x-1, in reverse order.
 // Destination pixel i (0-based, of n) samples source pixel
-// floor((2i + 1) * m / (2n)) of the m source pixels: the source pixel under
-// the destination pixel's centre. Shrinking by 2 takes the odd pixels 1, 3, 5..
+// ((2i + 1) * m - 1) / (2n) (integer division) of the m source pixels: the
+// source pixel under the destination pixel's centre, or the one before it
+// when the centre lies exactly on a border. Shrinking by 2 takes pixels
+// 0, 2, 4, ...; by 3 the middle ones 1, 4, 7, .... A mirrored copy is the
+// plain copy reversed, pixel for pixel.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
                 int srcWidth, int srcHeight, DWORD rop);
 

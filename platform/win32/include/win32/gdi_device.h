@@ -70,7 +70,12 @@ struct DcState {
   UINT textAlign = 0;
   HFONT font = nullptr;
   HBRUSH brush = nullptr;
+  COLORREF brushColor = 0xFFFFFF;
+  bool brushIsNull = false;
   HPEN pen = nullptr;
+  COLORREF penColor = 0;
+  int penWidth = 1;
+  bool penIsNull = false;
   HPALETTE palette = nullptr;
   int rop2 = 13;                    // R2_COPYPEN
   POINT currentPosition{0, 0};      // logical

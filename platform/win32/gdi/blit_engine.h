@@ -1,0 +1,47 @@
+// The one routine every block transfer goes through: BitBlt, StretchBlt,
+// PatBlt, FillRect, the DIB conversions and (through the device contract) the
+// surfaces of other modules.
+#pragma once
+
+#include <win32/pixel_buffer.h>
+#include <win32/types.h>
+
+#include "raster_op.h"
+#include "rect_list.h"
+
+namespace win32 {
+
+struct BlitTarget {
+  PixelBuffer* buffer = nullptr;
+  RectList clip;             // buffer coordinates; nothing outside is written
+  bool monochrome = false;   // a monochrome bitmap (see gdi_blit.h)
+  COLORREF textColor = 0;    // plain RGB: what a monochrome source's 0 bits become
+  COLORREF bkColor = 0xFFFFFF;  // ... and its 1 bits
+};
+
+struct BlitSource {
+  const PixelBuffer* buffer = nullptr;
+  bool monochrome = false;
+  COLORREF bkColor = 0xFFFFFF;  // plain RGB: the colour that becomes 1 in a monochrome target
+};
+
+// Rectangles in buffer coordinates with signed extents (a negative extent
+// mirrors; see StretchBlt). The source extents are ignored without a source.
+struct BlitGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  int srcX = 0, srcY = 0, srcWidth = 0, srcHeight = 0;
+};
+
+// Runs the op. `source` is read only when the op uses it (and must then be
+// given); `patternColor` (plain RGB) only when the op uses the pattern. Locks
+// both buffers for the duration. False when a needed buffer is missing.
+bool ExecuteBlit(const BlitTarget& target, const BlitSource* source, const BlitGeometry& geometry,
+                 const RasterOp& op, COLORREF patternColor);
+
+// Source pixel for each of `count` destination pixels taken from `sourceCount`
+// source pixels: the pixel under each destination pixel's centre, the one
+// before when the centre falls exactly on a border; a mirrored map is the
+// plain map reversed. Exposed for tests of the mapping.
+std::vector<int> StretchMap(int count, int sourceCount, bool mirrored);
+
+}  // namespace win32
