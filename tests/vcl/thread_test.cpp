@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "vcl/exceptions.h"
+#include "win32/thread.h"
 
 namespace {
 
@@ -137,6 +138,21 @@ class ThrowingThread : public TThread {
 TEST(Thread, ExceptionInExecuteEndsOnlyTheThread) {
   ThrowingThread thread;
   EXPECT_EQ(thread.WaitFor(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Thread, PriorityReachesThePlatformThread) {
+  CountingThread thread(false);
+  thread.SetPriority(tpLower);
+  ASSERT_NE(thread.Handle(), nullptr);
+  EXPECT_EQ(GetThreadPriority(thread.Handle()), THREAD_PRIORITY_BELOW_NORMAL);
+  thread.SetPriority(tpTimeCritical);
+  EXPECT_EQ(GetThreadPriority(thread.Handle()), THREAD_PRIORITY_TIME_CRITICAL);
+  thread.Terminate();
+  thread.WaitFor();
 }
 
 }  // namespace

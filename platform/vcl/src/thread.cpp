@@ -1,13 +1,11 @@
 #include "vcl/thread.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <deque>
 #include <memory>
 
 #include "vcl/exceptions.h"
+#include "win32/thread.h"
 
 namespace {
 
@@ -33,7 +31,13 @@ SyncQueue& Queue() {
   return queue;
 }
 
-DWORD CurrentThreadNumber() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+int PlatformPriority(TThreadPriority priority) {
+  static constexpr int kPriorities[] = {
+      THREAD_PRIORITY_IDLE,   THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
+      THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+      THREAD_PRIORITY_TIME_CRITICAL};
+  return kPriorities[priority];
+}
 
 }  // namespace
 
@@ -53,6 +57,7 @@ TThread::~TThread() {
       WaitFor();
     }
   }
+  if (handle_) CloseHandle(handle_);
 }
 
 void TThread::AfterConstruction() {
@@ -76,7 +81,11 @@ void TThread::Run() {
     // itself must not look at `thread_` before that.
     std::lock_guard lock(mutex_);
   }
-  thread_id_ = CurrentThreadNumber();
+  {
+    std::lock_guard lock(priority_mutex_);
+    handle_ = OpenThread(THREAD_ALL_ACCESS, FALSE, GetCurrentThreadId());
+  }
+  thread_id_ = GetCurrentThreadId();
   thread_id_.notify_all();
   ApplyPriority();
   try {
@@ -129,8 +138,10 @@ void TThread::SetPriority(TThreadPriority priority) {
 }
 
 void TThread::ApplyPriority() {
-  // The platform's thread priorities are not available yet: the requested
-  // priority is kept and read back, and the thread runs at the default one.
+  // Before the thread runs there is nothing to apply to; Run applies the
+  // priority first thing.
+  std::lock_guard lock(priority_mutex_);
+  if (handle_ && !finished_) SetThreadPriority(handle_, PlatformPriority(priority_));
 }
 
 void TThread::Synchronize(TThread* thread, const TThreadMethod& method) {

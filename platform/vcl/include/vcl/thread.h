@@ -58,10 +58,10 @@ class TThread : public TObject {
   void SetFreeOnTerminate(bool value) { free_on_terminate_ = value; }
 
   int ReturnValue() const { return return_value_; }
-  // The thread's identity once started (0 before). Handle is the same number
-  // as a handle; it is only a name for the thread, not a kernel object.
+  // The thread's system-wide id and a platform handle to it (signalled when
+  // it ends), both known once it started; 0 and null before.
   DWORD ThreadID() const { return thread_id_; }
-  HANDLE Handle() const { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(thread_id_)); }
+  HANDLE Handle() const { return thread_id_ ? handle_ : nullptr; }
 
   // Fires on the main thread (through Synchronize) after Execute returned.
   TNotifyEvent OnTerminate;
@@ -98,5 +98,7 @@ class TThread : public TObject {
   std::atomic<TThreadPriority> priority_{tpNormal};
   std::atomic<int> return_value_{0};
   std::atomic<DWORD> thread_id_{0};
-  std::mutex mutex_;  // guards the OS thread's priority against concurrent changes
+  HANDLE handle_ = nullptr;  // written by the thread before thread_id_ is published
+  std::mutex mutex_;           // guards thread_ while it is started, joined or detached
+  std::mutex priority_mutex_;  // one priority change at a time
 };
