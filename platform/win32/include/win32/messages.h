@@ -160,8 +160,11 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 // TRUE while the calling thread handles a message sent from another thread.
 BOOL InSendMessage();
 
-// Timers. With a window, `id` names the timer and is returned; without one, a
-// new id is chosen. WM_TIMER carries the id in wParam and the TIMERPROC in
+// Timers. With a window, `id` names the timer and is returned (1 for an id
+// of 0, which KillTimer still names as 0); setting an existing timer again
+// restarts it. Without a window a new id is chosen, unless `id` names a
+// thread timer of the caller, which is then restarted. Intervals below
+// USER_TIMER_MINIMUM are raised to it. WM_TIMER carries the id in wParam and the TIMERPROC in
 // lParam; DispatchMessageA calls that procedure in place of the window's.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);

@@ -8,7 +8,9 @@
 //
 // Frames: WS_BORDER gives a window a one-pixel non-client border and
 // WS_EX_CLIENTEDGE a two-pixel one; every other frame style takes no room.
-// Frames are not drawn. Focus and capture are kept for the whole process.
+// Frames are not drawn, and there are no double-click messages (CS_DBLCLKS
+// is recorded only). Focus and capture are kept for the whole process, not
+// per thread.
 //
 // All functions may be called from any thread.
 #pragma once
@@ -152,7 +154,10 @@ HWND GetWindow(HWND hwnd, UINT command);
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 
-// Returns whether the window was visible before.
+// SW_HIDE hides the window, every other command shows it; none changes its
+// size (there is no minimized or maximized state). Returns whether the window
+// was visible before. Hiding the focus window, or a parent of it, leaves no
+// window with focus.
 BOOL ShowWindow(HWND hwnd, int command);
 // The window and all its ancestors have WS_VISIBLE.
 BOOL IsWindowVisible(HWND hwnd);
