@@ -165,7 +165,7 @@ struct DepthTraits;
 template <>
 struct DepthTraits<DepthFormat::Depth16> {
   static constexpr int kBytes = 2;
-  static constexpr float kScale = 65535.0f;
+  static constexpr double kScale = 65535.0;
   static std::uint32_t Load(const std::uint8_t* p) { return Load16(p); }
   static void Store(std::uint8_t* p, std::uint32_t v) { Store16(p, static_cast<std::uint16_t>(v)); }
 };
@@ -173,7 +173,7 @@ struct DepthTraits<DepthFormat::Depth16> {
 template <>
 struct DepthTraits<DepthFormat::Depth24> {
   static constexpr int kBytes = 4;
-  static constexpr float kScale = 16777215.0f;
+  static constexpr double kScale = 16777215.0;
   static std::uint32_t Load(const std::uint8_t* p) { return Load32(p) & 0x00FFFFFFu; }
   static void Store(std::uint8_t* p, std::uint32_t v) {
     Store32(p, (Load32(p) & 0xFF000000u) | v);
@@ -183,8 +183,7 @@ struct DepthTraits<DepthFormat::Depth24> {
 template <>
 struct DepthTraits<DepthFormat::Depth32> {
   static constexpr int kBytes = 4;
-  // The largest float below 2^32: z = 1 stays inside the word.
-  static constexpr float kScale = 4294967040.0f;
+  static constexpr double kScale = 4294967295.0;
   static std::uint32_t Load(const std::uint8_t* p) { return Load32(p); }
   static void Store(std::uint8_t* p, std::uint32_t v) { Store32(p, v); }
 };
@@ -194,7 +193,10 @@ template <DepthFormat F>
 inline std::uint32_t ToDepth(float z) {
   z = z > 0.0f ? z : 0.0f;
   z = z < 1.0f ? z : 1.0f;
-  return static_cast<std::uint32_t>(static_cast<std::int64_t>(z * DepthTraits<F>::kScale + 0.5f));
+  // In double: z * 2^24 + 0.5 is not exact in float, and would round up past
+  // the largest 24-bit value.
+  return static_cast<std::uint32_t>(
+      static_cast<std::int64_t>(static_cast<double>(z) * DepthTraits<F>::kScale + 0.5));
 }
 
 // Calls fn.template operator()<F>() for the runtime format f.
