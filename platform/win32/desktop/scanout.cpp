@@ -129,7 +129,9 @@ void RemoveOverlayProvider(int id) {
 
 ScanOutImage ScanOut(const RECT& screenArea) {
   ScanOutImage image;
-  if (RectIsEmpty(screenArea)) return image;
+  if (RectIsEmpty(screenArea) || static_cast<long long>(screenArea.right) - screenArea.left > kMaxScanOutSide ||
+      static_cast<long long>(screenArea.bottom) - screenArea.top > kMaxScanOutSide)
+    return image;
   image.width = screenArea.right - screenArea.left;
   image.height = screenArea.bottom - screenArea.top;
   image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);

@@ -158,7 +158,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     Window* w = state.Find(hwnd);
     if (w == nullptr) return FALSE;
     RectSet shownBefore = VisibleRegionOnScreen(w, WindowArea::kOccupied);
-    const RECT target{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
+    const RECT target = PlacedRect(pos.x, pos.y, pos.cx, pos.cy);
     const bool moved = target.left != w->rect.left || target.top != w->rect.top;
     const bool sized = target.right - target.left != w->Width() || target.bottom - target.top != w->Height();
     w->rect = target;

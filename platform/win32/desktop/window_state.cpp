@@ -4,6 +4,7 @@
 #include "window_dc_registry.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <unistd.h>
 
 namespace win32 {
@@ -148,6 +149,16 @@ bool IsAncestor(const Window* ancestor, const Window* w) {
   for (const Window* p = w->parent; p != nullptr; p = p->parent)
     if (p == ancestor) return true;
   return false;
+}
+
+RECT PlacedRect(int x, int y, int width, int height) {
+  auto limit = [](long long v) {
+    return static_cast<LONG>(std::clamp<long long>(v, -kCoordinateLimit, kCoordinateLimit));
+  };
+  const LONG left = limit(x);
+  const LONG top = limit(y);
+  return RECT{left, top, limit(static_cast<long long>(left) + std::max(width, 0)),
+              limit(static_cast<long long>(top) + std::max(height, 0))};
 }
 
 Window* FindOrDesktop(HWND hwnd) {

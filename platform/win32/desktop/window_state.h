@@ -121,6 +121,12 @@ void ForEachInTree(Window* w, F&& f) {
   for (Window* child : w->children) ForEachInTree(child, f);
 }
 
+// The rectangle of a window placed at (x, y) with that size: sizes below 0
+// count as 0, and coordinates are kept within kCoordinateLimit so that no
+// later sum overflows.
+constexpr int kCoordinateLimit = 1 << 24;
+RECT PlacedRect(int x, int y, int width, int height);
+
 // Handle of the window, or of the desktop when null is passed.
 Window* FindOrDesktop(HWND hwnd);
 

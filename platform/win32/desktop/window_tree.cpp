@@ -112,7 +112,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->handle = state.NextHandle();
     w->windowClass = windowClass;
     w->parent = parentWindow;
-    w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    w->rect = PlacedRect(x, y, width, height);
     w->style = style & ~WS_VISIBLE;  // shown once created
     w->exStyle = exStyle;
     w->proc = windowClass->proc;

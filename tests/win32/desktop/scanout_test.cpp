@@ -51,6 +51,8 @@ TEST_F(ScanOutTest, PixelsOutsideTheScreenAreBlack) {
   const win32::ScanOutImage image = win32::ScanOut(RECT{150, 110, 170, 130});
   EXPECT_EQ(image.At(9, 9), 0xFFFFFFu);
   EXPECT_EQ(image.At(10, 10), 0u);
+  EXPECT_TRUE(win32::ScanOut(RECT{0, 0, 0, 10}).pixels.empty());
+  EXPECT_TRUE(win32::ScanOut(RECT{-2147483647, 0, 2147483647, 10}).pixels.empty()) << "far too wide";
 }
 
 TEST_F(ScanOutTest, AnOverlayShowsWhereThePrimaryHoldsItsColourKey) {

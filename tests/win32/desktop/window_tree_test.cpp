@@ -81,6 +81,25 @@ TEST_F(WindowTreeTest, MovingAParentMovesItsChildrenAndReportsMoveAndSize) {
   EXPECT_EQ(Recorder::Get().Only({WM_SIZE}).size(), 1u);
 }
 
+TEST_F(WindowTreeTest, ExtremeGeometryIsKeptInRange) {
+  HWND hwnd = Create(WS_POPUP | WS_VISIBLE, 2147483000, -2147483000, 2147483647, -5);
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(hwnd, &r));
+  EXPECT_LE(r.left, r.right);
+  EXPECT_EQ(r.top, r.bottom) << "a negative height is 0";
+  POINT p{0, 0};
+  ClientToScreen(hwnd, &p);
+  EXPECT_EQ(p.x, r.left);
+  MoveWindow(hwnd, -2147483647, 0, 2147483647, 2147483647, TRUE);
+  ASSERT_TRUE(GetWindowRect(hwnd, &r));
+  EXPECT_LT(r.left, r.right);
+  // The client origin lies far off the screen; drawing still lands right.
+  HDC hdc = GetDC(hwnd);
+  SetPixel(hdc, 159 - r.left, 119, RGB(1, 2, 3));
+  ReleaseDC(hwnd, hdc);
+  EXPECT_EQ(ScreenPixel(159, 119), RGB(1, 2, 3));
+}
+
 TEST_F(WindowTreeTest, CreationSendsItsMessagesInOrderAndCarriesTheParameter) {
   int parameter = 7;
   void* seen = nullptr;

@@ -55,6 +55,9 @@ int AddOverlayProvider(OverlayProvider provider);
 void RemoveOverlayProvider(int id);
 
 // The scan-out of a screen rectangle; pixels outside the screen are black.
+// An empty rectangle, or one wider or taller than kMaxScanOutSide, gives an
+// empty image.
+constexpr int kMaxScanOutSide = 16384;
 ScanOutImage ScanOut(const RECT& screenArea);
 
 }  // namespace win32
