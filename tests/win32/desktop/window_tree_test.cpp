@@ -284,3 +284,21 @@ TEST_F(WindowTreeTest, FocusAndCaptureMoveWithTheirMessages) {
 }
 
 }  // namespace
+
+#include <win32/system_metrics.h>
+
+namespace {
+
+TEST_F(WindowTreeTest, SystemMetricsFollowTheScreenAndTheFrames) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 160);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 120);
+  HWND bordered = Create(WS_POPUP | WS_BORDER, 0, 0, 20, 20);
+  HWND edged = Create(WS_POPUP, 0, 0, 20, 20, nullptr, "", WS_EX_CLIENTEDGE);
+  RECT r;
+  GetClientRect(bordered, &r);
+  EXPECT_EQ(r.right, 20 - 2 * GetSystemMetrics(SM_CXBORDER));
+  GetClientRect(edged, &r);
+  EXPECT_EQ(r.right, 20 - 2 * GetSystemMetrics(SM_CXEDGE));
+}
+
+}  // namespace
