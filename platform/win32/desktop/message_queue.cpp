@@ -156,6 +156,12 @@ void MessageQueue::KillTimersOf(HWND hwnd) {
   std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
 }
 
+bool MessageQueue::HasTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return t.hwnd == hwnd && t.id == id && t.proc == proc; });
+}
+
 void MessageQueue::DropMessagesOf(HWND hwnd) {
   std::lock_guard lock(mutex_);
   std::erase_if(posted_, [&](const QueuedMessage& q) { return q.msg.hwnd == hwnd; });

@@ -76,6 +76,8 @@ class MessageQueue {
   UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
   bool KillTimer(HWND hwnd, UINT_PTR id);
   void KillTimersOf(HWND hwnd);
+  // Whether this queue runs the timer with that procedure.
+  bool HasTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
   void DropMessagesOf(HWND hwnd);
 
   // What MsgWaitForMultipleObjects looks for, as QS_* bits: posted

@@ -233,7 +233,10 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessageA(const MSG* msg) {
   if (msg == nullptr) return 0;
   if (msg->message == WM_TIMER && msg->lParam != 0) {
+    // Only a procedure that a live timer of this thread names is called: a
+    // WM_TIMER posted by anyone else carries no code to run.
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    if (!CurrentQueue()->HasTimer(msg->hwnd, msg->wParam, proc)) return 0;
     proc(msg->hwnd, WM_TIMER, msg->wParam, MessageClockMs());
     return 0;
   }

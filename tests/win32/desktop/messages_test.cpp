@@ -111,6 +111,10 @@ TEST_F(MessagesTest, ThreadTimersCallTheirProcedureThroughDispatch) {
   while (timerProcCalls < 2 && GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
   EXPECT_TRUE(KillTimer(nullptr, id));
   EXPECT_EQ(timerProcCalls, 2);
+  // A forged WM_TIMER naming a procedure runs nothing.
+  const MSG forged{nullptr, WM_TIMER, id, reinterpret_cast<LPARAM>(&CountingTimerProc), 0, {}};
+  DispatchMessageA(&forged);
+  EXPECT_EQ(timerProcCalls, 2);
 }
 
 TEST_F(MessagesTest, SendingFromAnotherThreadRunsOnTheOwnerAndWaitsForTheAnswer) {
