@@ -1,0 +1,125 @@
+// WinExec: starting a program from a command line, without a shell.
+#include <win32/error.h>
+#include <win32/process.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace win32 {
+namespace {
+
+constexpr UINT kStarted = 33;  // any value above 31 means success
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The file to run for `program`: a name with a '/' as it stands, otherwise
+// the first match in the absolute directories of $PATH. Relative entries
+// (and the empty one, meaning the current directory) are skipped, so a file
+// planted in the working directory is never run by mistake.
+std::optional<std::string> FindOnPath(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const std::size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    if (dir.empty() || dir.front() != '/') continue;
+    std::string candidate = std::string(dir) + "/" + program;
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+bool EndsWithExe(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".exe";
+}
+
+UINT ErrorCodeOf(int error) {
+  switch (error) {
+    case ENOMEM: return 0;
+    case EACCES:
+    case EPERM: return ERROR_ACCESS_DENIED;
+    case ENOEXEC: return ERROR_BAD_FORMAT;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    default: return ERROR_FILE_NOT_FOUND;
+  }
+}
+
+// Waits for the child in a thread of its own, so that it leaves no zombie
+// and no signal handler of the program is touched.
+void ReapWhenDone(pid_t child) {
+  try {
+    std::thread([child] {
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread to wait, try once now; a child still running then is
+    // reaped by init when this process ends.
+    int status = 0;
+    waitpid(child, &status, WNOHANG);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> SplitCommandLine(std::string_view commandLine) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (const char c : commandLine) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;  // "" is an empty word
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word.push_back(c);
+      inWord = true;
+    }
+  }
+  if (quoted) return std::nullopt;
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+}  // namespace win32
+
+UINT WinExec(LPCSTR commandLine, UINT /*show*/) {
+  const auto words = commandLine ? win32::SplitCommandLine(commandLine) : std::nullopt;
+  if (!words || words->empty() || (*words)[0].empty()) return ERROR_FILE_NOT_FOUND;
+
+  const std::string& program = (*words)[0];
+  auto file = win32::FindOnPath(program);
+  if (!file && win32::EndsWithExe(program)) file = win32::FindOnPath(program.substr(0, program.size() - 4));
+  if (!file) return ERROR_FILE_NOT_FOUND;
+
+  std::vector<char*> argv;
+  for (const std::string& w : *words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t child = 0;
+  const int error = posix_spawn(&child, file->c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) return win32::ErrorCodeOf(error);
+  win32::ReapWhenDone(child);
+  return win32::kStarted;
+}
