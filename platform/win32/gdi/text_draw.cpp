@@ -157,7 +157,8 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     const POINT pen{left, y + metrics.ascent};
     if (state.bkMode == OPAQUE)
       painter.Fill(RECT{left, y, left + mask.advance, y + metrics.height}, state.bkColor);
-    painter.Blend(mask, POINT{pen.x + mask.left, pen.y + mask.top}, state.textColor);
+    painter.Blend(mask, POINT{pen.x + mask.left, pen.y + mask.top}, state.textColor,
+                  fontObject->Antialiased());
     if (line.mnemonic >= 0) {
       const int start = std::accumulate(mask.advances.begin(), mask.advances.begin() + line.mnemonic, 0);
       const int rule = pen.y + metrics.underlineOffset;

@@ -14,6 +14,8 @@ class FontObject : public GdiObject {
       : description(description), font(std::move(font)) {}
   DWORD Type() const override { return OBJ_FONT; }
   int Describe(int size, void* buffer) const override;
+  // NONANTIALIASED_QUALITY asks for hard-edged glyphs.
+  bool Antialiased() const { return description.lfQuality != NONANTIALIASED_QUALITY; }
 
   const LOGFONTA description;
   const FontPtr font;

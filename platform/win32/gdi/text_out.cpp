@@ -93,7 +93,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   if (state.bkMode == OPAQUE)
     painter.Fill(RECT{pen.x, pen.y - metrics.ascent, pen.x + mask.advance, pen.y + metrics.descent},
                  state.bkColor);
-  painter.Blend(mask, POINT{pen.x + mask.left, pen.y + mask.top}, state.textColor);
+  painter.Blend(mask, POINT{pen.x + mask.left, pen.y + mask.top}, state.textColor, dc.font->Antialiased());
 
   if (updateCp) SetDcCurrentPosition(hdc, PositionAfter(reference, state.textAlign, mask.advance));
   return TRUE;

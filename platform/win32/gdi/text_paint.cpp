@@ -43,12 +43,12 @@ void TextPainter::Fill(const RECT& logical, COLORREF color) const {
   });
 }
 
-void TextPainter::Blend(const TextMask& mask, POINT at, COLORREF color) const {
+void TextPainter::Blend(const TextMask& mask, POINT at, COLORREF color, bool antialiased) const {
   if (!state_.target || mask.width <= 0 || mask.height <= 0) return;
   const std::uint32_t ink = ColorToDcPixel(hdc_, color);
   if (ink == CLR_INVALID) return;
   PixelBuffer& target = *state_.target;
-  const bool threshold = state_.monochrome || target.format.IsIndexed();
+  const bool threshold = !antialiased || state_.monochrome || target.format.IsIndexed();
 
   std::lock_guard lock(target.mutex);
   const COLORREF inkColor = PixelToColor(ink, target);  // what the target can show of `color`

@@ -17,9 +17,10 @@ class TextPainter {
 
   // Blends `color` over the target by the mask's coverage, the mask's top
   // left pixel at the logical point `at`. Direct-colour targets mix each
-  // channel by the coverage; indexed and monochrome targets take the colour
-  // where the coverage reaches half.
-  void Blend(const TextMask& mask, POINT at, COLORREF color) const;
+  // channel by the coverage; indexed and monochrome targets, and any target
+  // when `antialiased` is false, take the colour where the coverage reaches
+  // half.
+  void Blend(const TextMask& mask, POINT at, COLORREF color, bool antialiased = true) const;
 
  private:
   // The part of a logical rectangle each clip rectangle lets through, in

@@ -327,6 +327,24 @@ TEST_F(TextOnIndexed, InkIsThresholdedToTheNearestEntry) {
     }
 }
 
+TEST_F(TextOutTest, NonAntialiasedQualityDrawsHardEdges) {
+  LOGFONTA description = Arial(-24);
+  description.lfQuality = NONANTIALIASED_QUALITY;
+  const HFONT hard = CreateFontIndirectA(&description);
+  SelectObject(canvas_.dc(), hard);
+  Draw(10, 10, "Os");
+  int black = 0;
+  for (int y = 0; y < canvas_.height(); ++y)
+    for (int x = 0; x < canvas_.width(); ++x) {
+      const COLORREF c = canvas_.Color(x, y);
+      ASSERT_TRUE(c == kWhite || c == kBlack) << x << "," << y;
+      black += c == kBlack;
+    }
+  EXPECT_GT(black, 50);
+  SelectObject(canvas_.dc(), font_);
+  DeleteObject(hard);
+}
+
 // ---- Fonts as objects ----------------------------------------------------------------
 
 TEST(FontObjects, DescriptionRoundTripsThroughGetObject) {

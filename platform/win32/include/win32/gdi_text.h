@@ -5,7 +5,8 @@
 // at the pixel size asked. Strings are bytes of the Western code page.
 // Glyphs are anti-aliased onto 16-, 24- and 32-bit targets; on indexed and
 // monochrome targets a pixel takes the text colour where the glyph covers at
-// least half of it. Rotated text (escapement) and stretched widths (lfWidth)
+// least half of it, as on every target for a font of NONANTIALIASED_QUALITY.
+// Rotated text (escapement) and stretched widths (lfWidth)
 // are not drawn: such fonts draw upright at their natural width.
 #pragma once
 
