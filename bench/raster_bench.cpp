@@ -234,8 +234,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const auto ours = reporter.milliseconds.find("BM_RasterFrame/min_time:2.000/real_time");
-  const auto mesa = reporter.milliseconds.find("BM_OSMesaFrame/min_time:2.000/real_time");
+  // Run names carry their options after a slash.
+  const auto byPrefix = [&](const std::string& prefix) {
+    auto it = reporter.milliseconds.lower_bound(prefix);
+    return it != reporter.milliseconds.end() && it->first.compare(0, prefix.size(), prefix) == 0
+               ? it
+               : reporter.milliseconds.end();
+  };
+  const auto ours = byPrefix("BM_RasterFrame");
+  const auto mesa = byPrefix("BM_OSMesaFrame");
   if (ours != reporter.milliseconds.end())
     std::printf("raster: %.2f ms per frame\n", ours->second);
   if (mesa != reporter.milliseconds.end())
