@@ -6,8 +6,8 @@
 // Glyphs are anti-aliased onto 16-, 24- and 32-bit targets; on indexed and
 // monochrome targets a pixel takes the text colour where the glyph covers at
 // least half of it, as on every target for a font of NONANTIALIASED_QUALITY.
-// Rotated text (escapement) and stretched widths (lfWidth)
-// are not drawn: such fonts draw upright at their natural width.
+// Rotated text (escapement) and stretched widths (lfWidth) are not drawn:
+// such fonts draw upright at their natural width.
 #pragma once
 
 #include <win32/types.h>
