@@ -55,11 +55,14 @@ inline int AddressTexel(int t, int size, int mask) {
   }
 }
 
-// a + (b - a) * w / 256 on all four channels at once (w is 0..256).
+// a + (b - a) * w / 256, rounded, on all four channels at once (w is
+// 0..256). Two channels share each 32-bit product, 16 bits apart: 255 * 256
+// plus the rounding half stays below 2^16, so they never carry into each other.
 inline std::uint32_t LerpArgb(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t iw = 256 - w;
-  const std::uint32_t rb = (((a & 0xFF00FF) * iw + (b & 0xFF00FF) * w) >> 8) & 0xFF00FF;
-  const std::uint32_t ag = ((((a >> 8) & 0xFF00FF) * iw + ((b >> 8) & 0xFF00FF) * w) >> 8) & 0xFF00FF;
+  const std::uint32_t rb = (((a & 0xFF00FF) * iw + (b & 0xFF00FF) * w + 0x800080) >> 8) & 0xFF00FF;
+  const std::uint32_t ag =
+      ((((a >> 8) & 0xFF00FF) * iw + ((b >> 8) & 0xFF00FF) * w + 0x800080) >> 8) & 0xFF00FF;
   return rb | (ag << 8);
 }
 
@@ -134,7 +137,7 @@ inline bool Sample(const Sampler& s, float u, float v, float lod, std::uint32_t*
     const int level = static_cast<int>(lod);
     if (level >= s.levelCount - 1)
       return SampleLevel<Filter, A, Key>(s.levels[s.levelCount - 1], s.key, u, v, out);
-    std::uint32_t fine, coarse;
+    std::uint32_t fine = 0, coarse = 0;
     const float t = lod - static_cast<float>(level);
     // The key of the nearer level decides whether the sample is dropped.
     const bool fineOk = SampleLevel<Filter, A, Key>(s.levels[level], s.key, u, v, &fine);
