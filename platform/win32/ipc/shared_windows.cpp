@@ -98,6 +98,15 @@ bool IsRemoteWindow(HWND hwnd) { return Deliver(hwnd, {RequestKind::kProbe, 0, 0
 const bool installedAtLoad = (EnableRemoteWindows(), true);
 
 }  // namespace
+}  // namespace win32
+
+// Nothing calls this; the build names it as an undefined symbol
+// (-Wl,--undefined=duopanel_link_remote_windows) so that every program that
+// links the platform layer contains this file, and with it the provider that
+// lets FindWindowA and SendMessageA reach other processes.
+extern "C" void duopanel_link_remote_windows() {}
+
+namespace win32 {
 
 void EnableRemoteWindows() {
   static std::once_flag once;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 
 namespace win32::ipc {
@@ -53,6 +54,8 @@ WindowServer& WindowServer::Instance() {
   // Never destroyed: the serving thread may outlive static destruction.
   static WindowServer* const server = [] {
     auto* s = new WindowServer();
+    // Tidies the index at a normal exit; after a crash the next finder does.
+    std::atexit([] { Instance().StopSharingAll(); });
     pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
                    [] {
                      Instance().mutex_.unlock();
@@ -124,6 +127,16 @@ void WindowServer::StopSharing(HWND hwnd) {
   directory_->Remove(it->name);
   retired_.push_back(std::move(it->socket));
   listeners_.erase(it);
+  Wake();
+}
+
+void WindowServer::StopSharingAll() {
+  std::lock_guard lock(mutex_);
+  for (auto& listener : listeners_) {
+    directory_->Remove(listener.name);
+    retired_.push_back(std::move(listener.socket));
+  }
+  listeners_.clear();
   Wake();
 }
 

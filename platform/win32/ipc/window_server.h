@@ -35,6 +35,8 @@ class WindowServer {
   // top-level window or no private run directory can be had.
   bool Share(HWND hwnd);
   void StopSharing(HWND hwnd);
+  // Withdraws every window this process shares (at exit).
+  void StopSharingAll();
 
  private:
   struct Listener {
