@@ -76,6 +76,21 @@ TEST(WsprintfLimit, HugeWidthStaysWithinTheLimit) {
   EXPECT_EQ(wsprintfA(buffer, "%999999999d", 1), kWsprintfLimit - 1);
 }
 
+TEST(Wnsprintf, CutsToTheBufferAndTerminates) {
+  char buffer[16];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(wnsprintfA(buffer, 8, "%s-%d", "abcdef", 12345), 7);
+  EXPECT_STREQ(buffer, "abcdef-");
+  EXPECT_EQ(buffer[8], '#') << "wrote past the given size";
+  EXPECT_EQ(wnsprintfA(buffer, 1, "%d", 5), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(wnsprintfA(buffer, 0, "%d", 5), -1);
+  EXPECT_EQ(wnsprintfA(nullptr, 8, "%d", 5), -1);
+  std::string huge(5000, 'z');
+  char large[4096];
+  EXPECT_EQ(wnsprintfA(large, sizeof large, "%s", huge.c_str()), kWsprintfLimit - 1) << "the 1024 limit still holds";
+}
+
 // wvsprintfA is the form the system's own formatting helpers call.
 int FormatThrough(char* buffer, const char* format, ...) {
   va_list args;

@@ -21,5 +21,11 @@
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 int wvsprintfA(LPSTR buffer, LPCSTR format, va_list args);
 
+// The same into a buffer of `size` bytes: the text is cut to size - 1
+// characters (and to the 1024-byte limit) and always terminated. Returns the
+// characters written; -1, writing nothing, for a null buffer or a size below 1.
+int wnsprintfA(LPSTR buffer, int size, LPCSTR format, ...);
+int wvnsprintfA(LPSTR buffer, int size, LPCSTR format, va_list args);
+
 // The most bytes the two functions write, terminator included.
 constexpr int kWsprintfLimit = 1024;
