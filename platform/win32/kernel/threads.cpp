@@ -47,7 +47,9 @@ struct ThreadRegistration {
       std::lock_guard lock(table.mutex);
       table.running.erase(record->tid);
     }
-    MarkFinished(*record, false, 0);
+    // Only a handle can wait for the thread; without one there is nobody to
+    // tell (and no reason to set up the wait hub while the thread ends).
+    if (record.use_count() > 1) MarkFinished(*record, false, 0);
   }
 };
 

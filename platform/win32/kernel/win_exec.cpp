@@ -3,6 +3,8 @@
 #include <win32/process.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -77,6 +79,30 @@ void ReapWhenDone(pid_t child) {
   }
 }
 
+// Starts the program with a clean slate: no descriptor of ours beyond the
+// standard ones, input from /dev/null (a hidden program has no console), no
+// blocked signals and every signal at its default, whatever this process
+// ignores or handles.
+int Spawn(const std::string& file, char* const* argv, pid_t* child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const int error = posix_spawn(child, file.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitCommandLine(std::string_view commandLine) {
@@ -118,7 +144,7 @@ UINT WinExec(LPCSTR commandLine, UINT /*show*/) {
   argv.push_back(nullptr);
 
   pid_t child = 0;
-  const int error = posix_spawn(&child, file->c_str(), nullptr, nullptr, argv.data(), environ);
+  const int error = win32::Spawn(*file, argv.data(), &child);
   if (error != 0) return win32::ErrorCodeOf(error);
   win32::ReapWhenDone(child);
   return win32::kStarted;

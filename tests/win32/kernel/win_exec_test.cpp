@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +149,31 @@ TEST_F(WinExecTest, TheWorkingDirectoryIsNotSearched) {
   setenv("PATH", savedPath.c_str(), 1);
   ASSERT_EQ(chdir(previous), 0);
   EXPECT_EQ(result, UINT{ERROR_FILE_NOT_FOUND});
+}
+
+// Reads a file the started program writes, once it is complete.
+std::string ReadWhenDone(const std::string& path, const std::string& done) {
+  for (int i = 0; i < 1000; ++i) {
+    struct stat info {};
+    if (stat(done.c_str(), &info) == 0) break;
+    Sleep(10);
+  }
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(WinExecTest, TheChildGetsNoDescriptorOfOursAndNoInput) {
+  const int leaked = dup2(STDERR_FILENO, 57);  // not close-on-exec
+  ASSERT_EQ(leaked, 57);
+  const std::string out = dir_ + "/fds";
+  const std::string command = "sh -c \"ls /proc/self/fd > " + out + "; readlink /proc/self/fd/0 >> " + out +
+                              "; touch " + out + ".done\"";
+  EXPECT_GT(WinExec(command.c_str(), 0), 31u);
+  const std::string listing = ReadWhenDone(out, out + ".done");
+  close(leaked);
+  EXPECT_EQ(listing.find("57\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("/dev/null"), std::string::npos) << listing;
+  unlink((out + ".done").c_str());
 }
 
 TEST_F(WinExecTest, EndedChildrenAreReaped) {
