@@ -71,20 +71,73 @@ class RowConverter {
   // Pixels pass through unchanged: a same-format copy may move bytes.
   bool IsRaw() const { return kind_ == Kind::Raw; }
 
-  void Convert(const std::uint8_t* row, const int* columns, int count, std::uint32_t* out) {
-    pixels::DispatchBits(srcBits_, [&]<int Bits>() { ConvertAs<Bits>(row, columns, count, out); });
+  // A loop that copies a straight row from source to target memory in one
+  // pass, for the conversions whole frames go through; null when there is
+  // none for this pair.
+  using RowCopy = void (*)(const std::uint8_t* src, std::uint8_t* dst, int count);
+  RowCopy FusedCopy(int dstBits) const {
+    if (kind_ != Kind::Rgb888To888) return nullptr;
+    if (srcBits_ == 24 && dstBits == 32) return &Copy24To32;
+    if (srcBits_ == 32 && dstBits == 24) return &Copy32To24;
+    return nullptr;
+  }
+
+  // Converts `count` pixels of `row`: from the columns listed, or (no list)
+  // from `first` on.
+  void Convert(const std::uint8_t* row, int first, const int* columns, int count, std::uint32_t* out) {
+    pixels::DispatchBits(srcBits_, [&]<int Bits>() {
+      if (columns)
+        ConvertAs<Bits>(row, [columns](int i) { return columns[i]; }, count, out);
+      else
+        ConvertAs<Bits>(row, [first](int i) { return first + i; }, count, out);
+    });
   }
 
  private:
   enum class Kind { Raw, Lut, ToMono, Rgb888To888, Rgb888To565, Rgb888To555, Rgb565To888, Rgb555To888, Direct, DirectToIndexed };
 
+  // Four pixels at a time: three 32-bit words of 24-bit pixels are four
+  // 32-bit pixels (little-endian, as every pixel access here).
+  static void Copy24To32(const std::uint8_t* src, std::uint8_t* dst, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4, src += 12, dst += 16) {
+      std::uint32_t in[3], out[4];
+      std::memcpy(in, src, sizeof in);
+      out[0] = in[0] & 0xFFFFFFu;
+      out[1] = (in[0] >> 24) | ((in[1] & 0xFFFFu) << 8);
+      out[2] = (in[1] >> 16) | ((in[2] & 0xFFu) << 16);
+      out[3] = in[2] >> 8;
+      std::memcpy(dst, out, sizeof out);
+    }
+    for (; i < count; ++i, src += 3, dst += 4) {
+      const std::uint32_t v = pixels::Fetch<24>(src, 0);
+      std::memcpy(dst, &v, 4);
+    }
+  }
+  static void Copy32To24(const std::uint8_t* src, std::uint8_t* dst, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4, src += 16, dst += 12) {
+      std::uint32_t a, b, c, d;
+      std::memcpy(&a, src, 4);
+      std::memcpy(&b, src + 4, 4);
+      std::memcpy(&c, src + 8, 4);
+      std::memcpy(&d, src + 12, 4);
+      const std::uint64_t low = (a & 0xFFFFFFull) | (std::uint64_t{b & 0xFFFFFFu} << 24) |
+                                (std::uint64_t{c & 0xFFFFu} << 48);
+      const std::uint32_t high = ((c >> 16) & 0xFFu) | ((d & 0xFFFFFFu) << 8);
+      std::memcpy(dst, &low, 8);
+      std::memcpy(dst + 8, &high, 4);
+    }
+    for (; i < count; ++i, src += 4, dst += 3) pixels::Store<24>(dst, 0, pixels::Fetch<32>(src, 0));
+  }
+
   static std::uint32_t Widen5(std::uint32_t v) { return (v << 3) | (v >> 2); }
   static std::uint32_t Widen6(std::uint32_t v) { return (v << 2) | (v >> 4); }
 
-  template <int Bits>
-  void ConvertAs(const std::uint8_t* row, const int* columns, int count, std::uint32_t* out) {
+  template <int Bits, class Column>
+  void ConvertAs(const std::uint8_t* row, Column column, int count, std::uint32_t* out) {
     auto each = [&](auto&& transform) {
-      for (int i = 0; i < count; ++i) out[i] = transform(pixels::Fetch<Bits>(row, columns[i]));
+      for (int i = 0; i < count; ++i) out[i] = transform(pixels::Fetch<Bits>(row, column(i)));
     };
     switch (kind_) {
       case Kind::Raw: each([](std::uint32_t v) { return v; }); break;
@@ -177,19 +230,56 @@ Axis Normalize(int start, int extent) {
   return Axis{start, extent, false};
 }
 
-// The range [first, last) of map entries whose source lies in [0, limit).
-std::pair<int, int> ValidRange(const std::vector<int>& map, int origin, int limit) {
-  int first = -1, last = -1;
-  for (int i = 0; i < static_cast<int>(map.size()); ++i) {
-    const int s = origin + map[static_cast<std::size_t>(i)];
-    if (s >= 0 && s < limit) {
-      if (first < 0) first = i;
-      last = i + 1;
+// Which source coordinate each destination coordinate of one axis reads.
+class AxisMap {
+ public:
+  AxisMap() = default;
+  // `dest` and `source` normalized; `limit` the source buffer's size on this axis.
+  AxisMap(const Axis& dest, const Axis& source) : destStart_(dest.start) {
+    const bool mirrored = dest.mirrored != source.mirrored;
+    straight_ = !mirrored && dest.count == source.count;
+    offset_ = source.start - dest.start;
+    if (!straight_) {
+      table_ = StretchMap(dest.count, source.count, mirrored);
+      for (int& v : table_) v += source.start;
     }
   }
-  if (first < 0) return {0, 0};
-  return {first, last};
-}
+
+  bool Straight() const { return straight_; }
+  int At(int dest) const { return straight_ ? dest + offset_ : table_[static_cast<std::size_t>(dest - destStart_)]; }
+  // The list of source coordinates from `dest` on, or null when straight.
+  const int* From(int dest) const {
+    return straight_ ? nullptr : table_.data() + (dest - destStart_);
+  }
+  // Moves every source coordinate by -delta (reading from a copy).
+  void Rebase(int delta) {
+    offset_ -= delta;
+    for (int& v : table_) v -= delta;
+  }
+  // The destination range [first, last) (absolute) whose source lies in [0, limit).
+  std::pair<int, int> Valid(int destCount, int limit) const {
+    int first = -1, last = -1;
+    if (straight_) {
+      first = std::max(destStart_, -offset_);
+      last = std::min(destStart_ + destCount, limit - offset_);
+      return first < last ? std::pair{first, last} : std::pair{0, 0};
+    }
+    for (int i = 0; i < destCount; ++i) {
+      const int v = table_[static_cast<std::size_t>(i)];
+      if (v >= 0 && v < limit) {
+        if (first < 0) first = destStart_ + i;
+        last = destStart_ + i + 1;
+      }
+    }
+    return first < 0 ? std::pair{0, 0} : std::pair{first, last};
+  }
+
+ private:
+  int destStart_ = 0;
+  bool straight_ = true;
+  int offset_ = 0;
+  std::vector<int> table_;
+};
 
 // A private copy of part of a buffer, for blits whose source and target
 // overlap in one buffer.
@@ -214,43 +304,29 @@ std::shared_ptr<PixelBuffer> CopyRegion(const PixelBuffer& from, const RECT& box
 }
 
 struct BlitPlan {
-  Axis dx, dy, sx, sy;
-  std::vector<int> columns;  // absolute source column per destination column
-  std::vector<int> rows;     // absolute source row per destination row
-  RECT area{0, 0, 0, 0};     // destination pixels that have a source (buffer coordinates)
-  bool straight = false;     // one-to-one, not mirrored
+  AxisMap columns;
+  AxisMap rows;
+  RECT area{0, 0, 0, 0};  // destination pixels that have a source (buffer coordinates)
 };
 
 BlitPlan Plan(const BlitGeometry& g, const PixelBuffer* source) {
   BlitPlan plan;
-  plan.dx = Normalize(g.x, g.width);
-  plan.dy = Normalize(g.y, g.height);
-  RECT area{plan.dx.start, plan.dy.start, plan.dx.start + plan.dx.count, plan.dy.start + plan.dy.count};
-  if (!source) {
-    plan.area = area;
-    return plan;
-  }
-  plan.sx = Normalize(g.srcX, g.srcWidth);
-  plan.sy = Normalize(g.srcY, g.srcHeight);
-  const bool mirrorX = plan.dx.mirrored != plan.sx.mirrored;
-  const bool mirrorY = plan.dy.mirrored != plan.sy.mirrored;
-  plan.straight = !mirrorX && !mirrorY && plan.dx.count == plan.sx.count && plan.dy.count == plan.sy.count;
-  plan.columns = StretchMap(plan.dx.count, plan.sx.count, mirrorX);
-  plan.rows = StretchMap(plan.dy.count, plan.sy.count, mirrorY);
-  const auto [c0, c1] = ValidRange(plan.columns, plan.sx.start, source->width);
-  const auto [r0, r1] = ValidRange(plan.rows, plan.sy.start, source->height);
-  for (int& c : plan.columns) c += plan.sx.start;
-  for (int& r : plan.rows) r += plan.sy.start;
-  plan.area = RECT{area.left + c0, area.top + r0, area.left + c1, area.top + r1};
+  const Axis dx = Normalize(g.x, g.width);
+  const Axis dy = Normalize(g.y, g.height);
+  plan.area = RECT{dx.start, dy.start, dx.start + dx.count, dy.start + dy.count};
+  if (!source) return plan;
+  plan.columns = AxisMap(dx, Normalize(g.srcX, g.srcWidth));
+  plan.rows = AxisMap(dy, Normalize(g.srcY, g.srcHeight));
+  const auto [x0, x1] = plan.columns.Valid(dx.count, source->width);
+  const auto [y0, y1] = plan.rows.Valid(dy.count, source->height);
+  plan.area = RECT{x0, y0, x1, y1};
   return plan;
 }
 
-// The source pixels a plan reads, within `area` of the destination.
+// The source pixels a plan reads for the destination `area`.
 RECT SourceBox(const BlitPlan& plan, const RECT& area) {
-  const int i0 = area.left - plan.dx.start, i1 = area.right - plan.dx.start - 1;
-  const int j0 = area.top - plan.dy.start, j1 = area.bottom - plan.dy.start - 1;
-  const int ca = plan.columns[static_cast<std::size_t>(i0)], cb = plan.columns[static_cast<std::size_t>(i1)];
-  const int ra = plan.rows[static_cast<std::size_t>(j0)], rb = plan.rows[static_cast<std::size_t>(j1)];
+  const int ca = plan.columns.At(area.left), cb = plan.columns.At(area.right - 1);
+  const int ra = plan.rows.At(area.top), rb = plan.rows.At(area.bottom - 1);
   return RECT{std::min(ca, cb), std::min(ra, rb), std::max(ca, cb) + 1, std::max(ra, rb) + 1};
 }
 
@@ -270,36 +346,53 @@ void Run(const BlitTarget& target, const BlitSource* source, BlitPlan& plan, con
     if (Overlaps(box, Bounds(pieces))) {
       snapshot = CopyRegion(dst, box);
       view.buffer = snapshot.get();
-      for (int& c : plan.columns) c -= box.left;
-      for (int& r : plan.rows) r -= box.top;
+      plan.columns.Rebase(box.left);
+      plan.rows.Rebase(box.top);
     }
   }
 
   std::optional<RowConverter> converter;
   if (source) converter.emplace(view, target);
+  const int dstBits = dst.format.bitCount;
+  const bool moveBytes =
+      source && op.code == 0xCC && plan.columns.Straight() && converter->IsRaw() && dstBits >= 8;
+  const std::size_t bytesPerPixel = static_cast<std::size_t>(dstBits / 8);
+  const RowConverter::RowCopy fused = source && op.code == 0xCC && plan.columns.Straight()
+                                          ? converter->FusedCopy(dstBits)
+                                          : nullptr;
+  const std::size_t srcBytesPerPixel = static_cast<std::size_t>(view.buffer ? view.buffer->format.bitCount / 8 : 0);
   const std::uint32_t pattern = op.usesPattern ? ColorToPixel(patternColor, dst) : 0;
   const std::uint32_t mask = PixelValueMask(dst);
-  const int dstBits = dst.format.bitCount;
-  const bool moveBytes = source && op.code == 0xCC && plan.straight && converter->IsRaw() && dstBits >= 8;
-  const std::size_t bytesPerPixel = static_cast<std::size_t>(dstBits / 8);
 
-  const int widest = plan.area.right - plan.area.left;
-  std::vector<std::uint32_t> s(static_cast<std::size_t>(widest), 0), d(s), out(s);
+  std::vector<std::uint32_t> s, d, out;
+  if (!moveBytes) {
+    const std::size_t widest = static_cast<std::size_t>(plan.area.right - plan.area.left);
+    s.assign(widest, 0);
+    if (op.code != 0xCC) {
+      d.assign(widest, 0);
+      out.assign(widest, 0);
+    }
+  }
 
   for (const RECT& piece : pieces) {
     const int n = piece.right - piece.left;
-    const int* columns = source ? plan.columns.data() + (piece.left - plan.dx.start) : nullptr;
+    const int firstColumn = source ? plan.columns.At(piece.left) : 0;
+    const int* columns = source ? plan.columns.From(piece.left) : nullptr;
     for (int y = piece.top; y < piece.bottom; ++y) {
       std::uint8_t* dstRow = dst.Row(y);
-      const std::uint8_t* srcRow =
-          source ? view.buffer->Row(plan.rows[static_cast<std::size_t>(y - plan.dy.start)]) : nullptr;
+      const std::uint8_t* srcRow = source ? view.buffer->Row(plan.rows.At(y)) : nullptr;
       if (moveBytes) {
         std::memmove(dstRow + static_cast<std::size_t>(piece.left) * bytesPerPixel,
-                     srcRow + static_cast<std::size_t>(columns[0]) * bytesPerPixel,
+                     srcRow + static_cast<std::size_t>(firstColumn) * bytesPerPixel,
                      static_cast<std::size_t>(n) * bytesPerPixel);
         continue;
       }
-      if (source) converter->Convert(srcRow, columns, n, s.data());
+      if (fused) {
+        fused(srcRow + static_cast<std::size_t>(firstColumn) * srcBytesPerPixel,
+              dstRow + static_cast<std::size_t>(piece.left) * bytesPerPixel, n);
+        continue;
+      }
+      if (source) converter->Convert(srcRow, firstColumn, columns, n, s.data());
       if (op.code == 0xCC) {
         StoreRow(dst, dstRow, piece.left, n, s.data());
         continue;

@@ -24,19 +24,6 @@ void DirectCodec::Channel::Init(std::uint32_t channelMask) {
   shift = std::countr_zero(mask);
   bits = std::popcount(mask);
   dropBits = bits > 8 ? bits - 8 : 0;
-  const int kept = bits - dropBits;
-  const int levels = 1 << kept;
-  for (int v = 0; v < levels; ++v) {
-    // Repeat the value's bits until 8 are filled: v/(2^kept - 1) * 255 for
-    // the widths that matter, without rounding drift.
-    std::uint32_t wide = 0;
-    int filled = 0;
-    while (filled < 8) {
-      wide = (wide << kept) | static_cast<std::uint32_t>(v);
-      filled += kept;
-    }
-    widen[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(wide >> (filled - 8));
-  }
 }
 
 std::uint32_t DirectCodec::Channel::Narrow(std::uint32_t value8) const {

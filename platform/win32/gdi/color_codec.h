@@ -10,7 +10,6 @@
 #include <win32/pixel_buffer.h>
 #include <win32/types.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,12 +56,20 @@ class DirectCodec {
     int shift = 0;     // lowest bit of the mask
     int bits = 0;      // width of the mask
     int dropBits = 0;  // bits beyond 8 that decoding ignores
-    std::array<std::uint8_t, 256> widen{};
 
     void Init(std::uint32_t channelMask);
     std::uint8_t Widen(std::uint32_t pixel) const {
       if (bits == 0) return 0;
-      return widen[((pixel & mask) >> shift) >> dropBits];
+      const std::uint32_t v = ((pixel & mask) >> shift) >> dropBits;
+      const int kept = bits - dropBits;
+      // Repeat the value's bits until 8 are filled.
+      std::uint32_t wide = 0;
+      int filled = 0;
+      while (filled < 8) {
+        wide = (wide << kept) | v;
+        filled += kept;
+      }
+      return static_cast<std::uint8_t>(wide >> (filled - 8));
     }
     std::uint32_t Narrow(std::uint32_t value8) const;
   };

@@ -6,10 +6,14 @@
 // and 32 bits 0x00RRGGBB (24-bit rows store it as blue, green, red bytes).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace win32::pixels {
+
+// 16- and 32-bit pixels are read and written as native words.
+static_assert(std::endian::native == std::endian::little, "pixel memory is little-endian");
 
 template <int Bits>
 inline std::uint32_t Fetch(const std::uint8_t* row, int x) {
