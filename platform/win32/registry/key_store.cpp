@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace win32::registry {
 namespace {
@@ -89,24 +90,27 @@ LONG OpenFolder(int parent, const std::string& name, bool create, UniqueFd& resu
   return result ? ERROR_SUCCESS : StatusOfErrno(errno, ERROR_CANTREAD);
 }
 
-bool HasSubFolders(int folder) {
-  const int fd = dup(folder);
-  if (fd < 0) return true;
+// Whether a key folder holds nothing but its own value file (and perhaps a
+// temporary one left by a writer that died): no subkeys, and nothing that is
+// not the registry's.
+bool HoldsOnlyValues(int folder) {
+  const int fd = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
   DIR* dir = fdopendir(fd);
   if (!dir) {
     close(fd);
-    return true;
+    return false;
   }
-  bool found = false;
+  bool onlyValues = true;
   while (const dirent* entry = readdir(dir)) {
-    // Every name of a key folder is escaped so that it never starts with '.'.
-    if (entry->d_name[0] != '.') {
-      found = true;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && name != kValueFile && name != kNewValueFile) {
+      onlyValues = false;
       break;
     }
   }
   closedir(dir);
-  return found;
+  return onlyValues;
 }
 
 }  // namespace
@@ -212,7 +216,7 @@ LONG WriteValues(const OpenKey& key, const ValueList& values) {
 LONG DeleteSubKey(const OpenKey& parent, const std::string& name) {
   OpenKey target;
   if (LONG status = OpenSubKey(parent, {name}, false, target, nullptr); status != ERROR_SUCCESS) return status;
-  if (HasSubFolders(target.folder.get())) return ERROR_ACCESS_DENIED;
+  if (!HoldsOnlyValues(target.folder.get())) return ERROR_ACCESS_DENIED;
   const int folder = target.folder.get();
   for (const char* file : {kValueFile, kNewValueFile}) {
     if (unlinkat(folder, file, 0) != 0 && errno != ENOENT) {

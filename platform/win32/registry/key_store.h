@@ -50,7 +50,8 @@ LONG ReadValues(const OpenKey& key, ValueList& values);
 LONG WriteValues(const OpenKey& key, const ValueList& values);
 
 // Removes the subkey `name` of `parent` with its values; refused
-// (ERROR_ACCESS_DENIED) while it has subkeys. The caller holds the TreeLock.
+// (ERROR_ACCESS_DENIED) while it has subkeys or holds files that are not the
+// registry's. The caller holds the TreeLock.
 LONG DeleteSubKey(const OpenKey& parent, const std::string& name);
 
 }  // namespace win32::registry

@@ -145,6 +145,14 @@ TEST_F(Keys, AKeyWithSubkeysIsNotDeleted) {
   EXPECT_EQ(RegDeleteKeyA(key_, "Parent"), ERROR_SUCCESS);
 }
 
+TEST_F(Keys, AKeyHoldingForeignFilesIsNotDeleted) {
+  HKEY sub = Open("Kept");
+  SetDword(sub, "V", 1);
+  WriteFile(KeyFolder() / "kept" / ".notes", "mine");
+  EXPECT_EQ(RegDeleteKeyA(key_, "Kept"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Query(sub, "V").second, Bytes({1, 0, 0, 0}));
+}
+
 TEST_F(Keys, RootIsCreatedPrivate) {
   const auto perms = std::filesystem::status(RegistryRoot()).permissions();
   EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),

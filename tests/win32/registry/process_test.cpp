@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace registry_test {
 namespace {
@@ -77,6 +78,36 @@ TEST_F(ProcessTest, ConcurrentWritersKeepEachOthersValues) {
       EXPECT_EQ(value, static_cast<DWORD>(w * 1000) + i);
     }
   }
+}
+
+TEST_F(ProcessTest, ConcurrentThreadsKeepEachOthersValues) {
+  constexpr int kThreads = 4;
+  constexpr DWORD kValuesEach = 25;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      HKEY key = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_SET_VALUE, &key)) {
+        ++failures[t];
+        return;
+      }
+      for (DWORD i = 0; i < kValuesEach; ++i) {
+        const std::string name = "T" + std::to_string(t) + "V" + std::to_string(i);
+        if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4)) ++failures[t];
+      }
+      RegCloseKey(key);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  char name[16];
+  DWORD count = 0;
+  for (DWORD nameSize = sizeof name; RegEnumValueA(key_, count, name, &nameSize, nullptr, nullptr, nullptr, nullptr) ==
+                                     ERROR_SUCCESS;
+       nameSize = sizeof name)
+    ++count;
+  EXPECT_EQ(count, kThreads * kValuesEach);
 }
 
 TEST_F(ProcessTest, ReadersNeverSeeAHalfWrittenFile) {
