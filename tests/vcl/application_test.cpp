@@ -143,3 +143,23 @@ TEST_F(ApplicationLoop, HandleMessageServesSynchronizeWhileWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApplicationActivation, HostReportsFocusChangesOnce) {
+  int activations = 0, deactivations = 0;
+  Application->OnActivate = [&](TObject* sender) {
+    EXPECT_EQ(sender, Application);
+    ++activations;
+  };
+  Application->OnDeactivate = [&](TObject*) { ++deactivations; };
+  Application->SetActive(true);
+  Application->SetActive(true);
+  Application->SetActive(false);
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(deactivations, 1);
+  Application->OnActivate = nullptr;
+  Application->OnDeactivate = nullptr;
+}
+
+}  // namespace

@@ -95,6 +95,13 @@ void TApplication::Terminate() {
   PostQuitMessage(0);
 }
 
+void TApplication::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  const TNotifyEvent& handler = active ? OnActivate : OnDeactivate;
+  if (handler) handler(this);
+}
+
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, UINT flags) {
   return MessageBoxA(handle_, text.c_str(), caption.c_str(), flags);
 }

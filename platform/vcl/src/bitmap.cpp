@@ -357,7 +357,7 @@ void TBitmap::SaveToFile(const AnsiString& fileName) {
     throw EFCreateError("Cannot create file \"" + fileName + "\". " + status.error());
 }
 
-void TBitmap::Draw(TCanvas* canvas, const RECT& rect) {
+void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
   if (Empty() || rect.right <= rect.left || rect.bottom <= rect.top) return;
   HDC dest = canvas->Handle();
   HDC source = Canvas()->Handle();
@@ -368,7 +368,7 @@ void TBitmap::Draw(TCanvas* canvas, const RECT& rect) {
                0, Width(), Height(), canvas->CopyMode());
 }
 
-void TBitmap::DrawTransparent(HDC dest, const RECT& rect, HDC source) {
+void TBitmap::DrawTransparent(HDC dest, const TRect& rect, HDC source) {
   // The classic mask merge, done off screen so that the destination only
   // ever sees the finished pixels:
   //   mask = 1 where the bitmap has the transparent colour;

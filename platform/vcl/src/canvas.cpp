@@ -77,7 +77,7 @@ HDC TCanvas::Prepare(int tools) {
   return dc;
 }
 
-void TCanvas::CopyRect(const RECT& dest, TCanvas* canvas, const RECT& source) {
+void TCanvas::CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source) {
   if (!canvas) return;
   Changing();
   HDC destDc = Prepare(kBrush);
@@ -95,20 +95,20 @@ void TCanvas::Draw(int x, int y, TGraphic* graphic) {
   Changed();
 }
 
-void TCanvas::StretchDraw(const RECT& rect, TGraphic* graphic) {
+void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
   if (!graphic || graphic->Empty()) return;
   Changing();
   graphic->Draw(this, rect);
   Changed();
 }
 
-void TCanvas::FillRect(const RECT& rect) {
+void TCanvas::FillRect(const TRect& rect) {
   Changing();
   ::FillRect(Prepare(kBrush), &rect, brush_->Handle());
   Changed();
 }
 
-void TCanvas::FrameRect(const RECT& rect) {
+void TCanvas::FrameRect(const TRect& rect) {
   Changing();
   ::FrameRect(Prepare(kBrush), &rect, brush_->Handle());
   Changed();
@@ -128,7 +128,7 @@ void TCanvas::LineTo(int x, int y) {
   Changed();
 }
 
-POINT TCanvas::PenPos() {
+TPoint TCanvas::PenPos() {
   POINT position{0, 0};
   GetCurrentPositionEx(Handle(), &position);
   return position;
@@ -146,7 +146,7 @@ SIZE TCanvas::TextExtent(const AnsiString& text) {
   return size;
 }
 
-RECT TCanvas::ClipRect() {
+TRect TCanvas::ClipRect() {
   RECT box{0, 0, 0, 0};
   GetClipBox(Handle(), &box);
   return box;

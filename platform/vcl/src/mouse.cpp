@@ -3,13 +3,13 @@
 #include "win32/cursor_position.h"
 #include "win32/window.h"
 
-POINT TMouse::CursorPos() const {
+TPoint TMouse::CursorPos() const {
   POINT position{0, 0};
   GetCursorPos(&position);
   return position;
 }
 
-void TMouse::SetCursorPos(POINT position) { ::SetCursorPos(position.x, position.y); }
+void TMouse::SetCursorPos(TPoint position) { ::SetCursorPos(position.x, position.y); }
 
 HWND TMouse::Capture() const { return GetCapture(); }
 

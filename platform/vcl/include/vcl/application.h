@@ -42,6 +42,12 @@ class TApplication : public TComponent {
   void HandleException(TObject* sender);
   void ShowException(const Exception& error);
 
+  // Whether the program has the user's focus. The desktop knows no
+  // activation, so the host window reports it; OnActivate and OnDeactivate
+  // fire on each change.
+  bool Active() const { return active_; }
+  void SetActive(bool active);
+
   const AnsiString& Title() const { return title_; }
   void SetTitle(const AnsiString& title) { title_ = title; }
 
@@ -58,6 +64,7 @@ class TApplication : public TComponent {
 
   HWND handle_ = nullptr;
   bool terminated_ = false;
+  bool active_ = false;
   bool main_thread_connected_ = false;
   AnsiString title_ = "duopanel";
 };

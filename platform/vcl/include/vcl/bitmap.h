@@ -72,7 +72,7 @@ class TBitmap : public TGraphic {
   win32::PixelBufferPtr Pixels() const { return pixels_; }
 
  protected:
-  void Draw(TCanvas* canvas, const RECT& rect) override;
+  void Draw(TCanvas* canvas, const TRect& rect) override;
 
  private:
   class BitmapCanvas;
@@ -84,7 +84,7 @@ class TBitmap : public TGraphic {
   // A copy of the picture at the given size and format.
   win32::PixelBufferPtr Convert(int width, int height, TPixelFormat format) const;
   void FreePalette();
-  void DrawTransparent(HDC dest, const RECT& rect, HDC source);
+  void DrawTransparent(HDC dest, const TRect& rect, HDC source);
 
   // The size is kept apart from the pixels: a bitmap 4 wide and 0 high has
   // no pixels but remembers its width.

@@ -20,6 +20,7 @@
 
 #include "vcl/brush.h"
 #include "vcl/font.h"
+#include "vcl/geometry.h"
 #include "vcl/graphics.h"
 #include "vcl/pen.h"
 #include "vcl/persistent.h"
@@ -49,21 +50,21 @@ class TCanvas : public TPersistent {
 
   // Copies `source` of `canvas` onto `dest`, stretching or shrinking to fit,
   // through CopyMode.
-  void CopyRect(const RECT& dest, TCanvas* canvas, const RECT& source);
+  void CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source);
   void Draw(int x, int y, TGraphic* graphic);
-  void StretchDraw(const RECT& rect, TGraphic* graphic);
+  void StretchDraw(const TRect& rect, TGraphic* graphic);
   // Fills with the brush (right and bottom edges excluded).
-  void FillRect(const RECT& rect);
+  void FillRect(const TRect& rect);
   // A one-pixel frame of the brush's colour inside the rectangle.
-  void FrameRect(const RECT& rect);
+  void FrameRect(const TRect& rect);
   // Frame with the pen, inside with the brush.
   void Rectangle(int left, int top, int right, int bottom);
-  void Rectangle(const RECT& rect) { Rectangle(rect.left, rect.top, rect.right, rect.bottom); }
+  void Rectangle(const TRect& rect) { Rectangle(rect.left, rect.top, rect.right, rect.bottom); }
   void MoveTo(int x, int y);
   // A line with the pen from PenPos up to (x, y) excluded; PenPos moves there.
   void LineTo(int x, int y);
-  POINT PenPos();
-  void SetPenPos(POINT point) { MoveTo(point.x, point.y); }
+  TPoint PenPos();
+  void SetPenPos(TPoint point) { MoveTo(point.x, point.y); }
   // Text in the font's colour; the background is filled with the brush
   // colour unless the brush is clear.
   void TextOut(int x, int y, const AnsiString& text);
@@ -71,7 +72,7 @@ class TCanvas : public TPersistent {
   int TextWidth(const AnsiString& text) { return TextExtent(text).cx; }
   int TextHeight(const AnsiString& text) { return TextExtent(text).cy; }
   // The drawable bounds in logical coordinates.
-  RECT ClipRect();
+  TRect ClipRect();
 
   TColor GetPixel(int x, int y);
   void SetPixel(int x, int y, TColor color);

@@ -3,6 +3,7 @@
 
 #include "vcl/ansi_string.h"
 #include "vcl/events.h"
+#include "vcl/geometry.h"
 #include "vcl/persistent.h"
 #include "win32/types.h"
 
@@ -33,7 +34,7 @@ class TGraphic : public TPersistent {
  protected:
   friend class TCanvas;
   // Draws the whole picture into `rect` of `canvas`.
-  virtual void Draw(TCanvas* canvas, const RECT& rect) = 0;
+  virtual void Draw(TCanvas* canvas, const TRect& rect) = 0;
   virtual void Changed();
 
  private:

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "vcl/object.h"
-#include "win32/types.h"
+#include "vcl/geometry.h"
 
 class TMouse : public TObject {
  public:
   // The cursor position in screen coordinates.
-  POINT CursorPos() const;
-  void SetCursorPos(POINT position);
+  TPoint CursorPos() const;
+  void SetCursorPos(TPoint position);
   HWND Capture() const;
 };
 
