@@ -11,9 +11,6 @@
 namespace win32 {
 namespace {
 
-// The platform's code for "no such resource".
-constexpr DWORD kResourceNameNotFound = 1814;
-
 std::shared_ptr<const IconObject> FromCursor(const CursorImage& image) {
   auto icon = std::make_shared<IconObject>();
   icon->isIcon = false;
@@ -146,7 +143,7 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   const std::optional<WORD> id = SystemResourceId(instance, name);
   const std::optional<CursorShape> shape = id ? CursorForId(*id) : std::nullopt;
   if (!shape) {
-    SetLastError(kResourceNameNotFound);
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
   return StandardCursorHandle(*shape);
@@ -156,7 +153,7 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   const std::optional<WORD> id = SystemResourceId(instance, name);
   const std::optional<IconShape> shape = id ? IconForId(*id) : std::nullopt;
   if (!shape) {
-    SetLastError(kResourceNameNotFound);
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
   return StandardIconHandle(*shape);
