@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 namespace win32::ipc {
@@ -111,11 +112,17 @@ bool WindowServer::Share(HWND hwnd) {
     directory_->Remove(entry.name);
     return false;
   }
-  listeners_.push_back({hwnd, entry.name, std::move(socket)});
   if (!running_) {
+    try {
+      std::thread([this] { Run(); }).detach();
+    } catch (const std::system_error&) {
+      Report("cannot start the thread that serves shared windows");
+      directory_->Remove(entry.name);
+      return false;
+    }
     running_ = true;
-    std::thread([this] { Run(); }).detach();
   }
+  listeners_.push_back({hwnd, entry.name, std::move(socket)});
   Wake();
   return true;
 }
@@ -173,9 +180,13 @@ void WindowServer::Run() {
       nearest = std::min(nearest, c.deadline);
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()).count();
-    if (poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait + 1, 0, 3'600'000))) < 0 &&
-        errno != EINTR)
+    if (poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait + 1, 0, 3'600'000))) < 0) {
+      if (errno == EINTR) continue;
+      Report("waiting for requests failed; shared windows are no longer served");
+      std::lock_guard lock(mutex_);
+      running_ = false;
       return;
+    }
 
     if (fds[0].revents) {
       std::uint64_t count = 0;

@@ -189,6 +189,11 @@ TEST_F(RemoteWindowTest, StalledSenderDoesNotHoldUpOthers) {
   EXPECT_EQ(SendMessageA(hwnd_, kCountCopies, 0, 0), 1);
 }
 
+TEST_F(RemoteWindowTest, WindowThatStopsAnsweringAnswersZero) {
+  EXPECT_EQ(SendMessageA(hwnd_, kHang, 0, 0), 0);  // after the reply time-out
+  peer_->Kill();
+}
+
 struct RawCase {
   const char* label;
   std::vector<std::byte> bytes;

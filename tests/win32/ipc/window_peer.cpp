@@ -1,5 +1,6 @@
 #include "window_peer.h"
 
+#include <win32/settings.h>
 #include <win32/shared_windows.h>
 #include <win32/window.h>
 
@@ -34,6 +35,7 @@ LRESULT PeerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case kAddPosted: postedSum += lParam; return 0;
     case kPostedSum: return postedSum;
     case kCountOthers: return others;
+    case kHang: pause(); return 0;
     case kDestroyOnly: withdraw = false; [[fallthrough]];
     case kDestroy: DestroyWindow(hwnd); return 1;
     case WM_SETTEXT:
@@ -130,6 +132,8 @@ void UsePrivateRunDirectory() {
     std::string pattern = (parent / "ipc-run-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    setenv("DUOPANEL_REMOTE_TIMEOUT_MS", std::to_string(kReplyTimeoutMs).c_str(), 1);
+    win32::settings::Reload();
     return RunDirectory{pattern};
   }();
 }

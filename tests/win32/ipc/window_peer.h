@@ -13,6 +13,7 @@
 //   kCountOthers   how many messages it saw that should never cross
 //   kDestroy       destroys the window and withdraws it (StopSharingWindow)
 //   kDestroyOnly   destroys the window and leaves it shared
+//   kHang          never returns (the peer stops answering)
 #pragma once
 
 #include <win32/messages.h>
@@ -31,6 +32,11 @@ constexpr UINT kPostedSum = WM_USER + 3;
 constexpr UINT kCountOthers = WM_USER + 4;
 constexpr UINT kDestroy = WM_USER + 5;
 constexpr UINT kDestroyOnly = WM_USER + 6;
+constexpr UINT kHang = WM_USER + 7;
+
+// How long a sender waits for a window that does not answer, in this test
+// program (set with UsePrivateRunDirectory).
+constexpr int kReplyTimeoutMs = 300;
 
 // What the peer answers for a WM_COPYDATA: a digest of everything that
 // crossed, so that any changed byte changes the answer.
@@ -56,7 +62,8 @@ class WindowPeer {
   bool ready_ = false;
 };
 
-// A private run directory for this test program, set before first use.
+// A private run directory for this test program, and a short reply time-out,
+// set before first use.
 void UsePrivateRunDirectory();
 std::string WindowFolder();  // where the shared windows' sockets and entries are
 
