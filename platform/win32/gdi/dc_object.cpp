@@ -56,10 +56,6 @@ COLORREF DcObject::ResolveColor(COLORREF color) const {
   return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
-std::uint32_t DcObject::ColorToTargetPixel(COLORREF color, const PixelBuffer& target) const {
-  return ColorToPixel(ResolveColor(color), target);
-}
-
 void DcObject::SwapBitmap(HBITMAP handle, std::shared_ptr<BitmapObject> object) {
   if (object) object->selectedIn.fetch_add(1);
   if (state.bitmapObject) state.bitmapObject->selectedIn.fetch_sub(1);
@@ -191,8 +187,9 @@ std::uint32_t ColorToDcPixel(HDC hdc, COLORREF color) {
   if (!dc) return CLR_INVALID;
   const PixelBufferPtr target = dc->Target();
   if (!target) return CLR_INVALID;
+  const COLORREF plain = dc->ResolveColor(color);
   std::lock_guard lock(target->mutex);
-  return dc->ColorToTargetPixel(color, *target);
+  return ColorToPixel(plain, *target);
 }
 
 }  // namespace win32

@@ -54,10 +54,9 @@ class DcObject : public GdiObject {
   POINT LogicalToDevice() const;
   // Where the DC may draw, in buffer coordinates, within the target.
   RectList EffectiveClip() const;
-  // The packed pixel this DC draws for a colour (palette-relative colours go
-  // through the selected palette).
-  std::uint32_t ColorToTargetPixel(COLORREF color, const PixelBuffer& target) const;
-  // A plain RGB COLORREF for any colour form (PALETTEINDEX, PALETTERGB).
+  // A plain RGB COLORREF for any colour form (PALETTEINDEX, PALETTERGB go
+  // through the selected palette). Takes the palette's lock, so call it
+  // before locking a pixel buffer: the palette code locks in the other order.
   COLORREF ResolveColor(COLORREF color) const;
 
   // Selecting and releasing a bitmap keeps BitmapObject::selectedIn right.

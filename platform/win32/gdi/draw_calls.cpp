@@ -134,8 +134,9 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   const POINT to = dc->LogicalToBuffer();
   const int bx = x + to.x, by = y + to.y;
   if (!Contains(dc->EffectiveClip(), bx, by)) return CLR_INVALID;
+  const COLORREF plain = dc->ResolveColor(color);
   std::lock_guard lock(target->mutex);
-  const std::uint32_t pixel = dc->ColorToTargetPixel(color, *target);
+  const std::uint32_t pixel = ColorToPixel(plain, *target);
   WritePixel(*target, bx, by, pixel);
   return PixelToColor(pixel, *target);
 }

@@ -84,8 +84,9 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color) {
   if (!dc) return CLR_INVALID;
   const PixelBufferPtr target = dc->Target();
   if (!target) return CLR_INVALID;
+  const COLORREF plain = dc->ResolveColor(color);
   std::lock_guard lock(target->mutex);
-  return PixelToColor(dc->ColorToTargetPixel(color, *target), *target);
+  return PixelToColor(ColorToPixel(plain, *target), *target);
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground) {
@@ -105,8 +106,15 @@ UINT RealizePalette(HDC hdc) {
   if (!dc->device.palette) return 0;
   const auto p = dc->state.paletteObject;
   if (!p) return 0;
+  std::vector<PALETTEENTRY> entries;
+  {
+    std::lock_guard lock(p->mutex);
+    entries = p->entries;
+  }
+  // Realized without the palette's lock: the screen locks its pixels, and
+  // drawing code takes palette locks only before pixel locks.
+  Realization r = RealizeInSystemPalette(entries, !dc->paletteInBackground);
   std::lock_guard lock(p->mutex);
-  Realization r = RealizeInSystemPalette(p->entries, !dc->paletteInBackground);
   p->systemIndex = std::move(r.systemIndex);
   p->realized = true;
   return r.changed;
