@@ -104,6 +104,8 @@ COLORREF PixelToColor(std::uint32_t pixel, const PixelBuffer& buffer);
 // The packed pixel a DC draws for a colour: as ColorToPixel, plus the DC's
 // palette for PALETTEINDEX / PALETTERGB colours on palette devices and the
 // black/white rule of monochrome bitmaps. CLR_INVALID for a bad DC.
+// It locks the DC's palette and then its buffer: call it before taking the
+// buffer's lock yourself (that is the order every GDI call keeps).
 std::uint32_t ColorToDcPixel(HDC hdc, COLORREF color);
 
 // Raw pixel access (no bounds check, no locking: the caller holds the
