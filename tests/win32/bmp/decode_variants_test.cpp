@@ -120,6 +120,12 @@ std::vector<VariantCase> Variants() {
       {"PixelOffsetBeyondTable",
        WithOffset(WithColors(Spec(40, 2, 1, 8, PackRows(8, {{1, 2}})), 3, 3), 14 + 40 + 3 * 4 + 10),
        PixelFormat::Indexed(8), {{1, 2}}, 3},
+      {"SizeImageIsNotTrusted", [] {
+         BmpSpec spec = Spec(40, 2, 1, 24, PackRows(24, {{5, 6}}));
+         spec.sizeImage = 0xFFFFFFF0;
+         return spec;
+       }(),
+       PixelFormat::Rgb24(), {{5, 6}}},
       {"LastRowWithoutPadding", Spec(40, 1, 2, 24, {1, 0, 0, 0, 2, 0, 0}), PixelFormat::Rgb24(), {{2}, {1}}},
   };
 }
