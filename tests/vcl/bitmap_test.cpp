@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "vcl/exceptions.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -208,9 +209,7 @@ TEST(Bitmap, OnChangeFiresForCanvasDrawing) {
 class BitmapFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("DUOPANEL_TEST_TMP");
-    dir = std::filesystem::path(base ? base : "/tmp") / "vcl_bitmap";
-    std::filesystem::create_directories(dir);
+    dir = duopanel::test::ScratchDir();
   }
   std::string Path(const char* name) { return (dir / name).string(); }
   std::filesystem::path dir;

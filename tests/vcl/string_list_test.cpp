@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "vcl/exceptions.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -136,9 +137,7 @@ TEST(StringList, AssignCopiesStringsAndObjects) {
 class StringListFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("DUOPANEL_TEST_TMP");
-    dir = std::filesystem::path(base ? base : "/tmp") / "vcl_string_list";
-    std::filesystem::create_directories(dir);
+    dir = duopanel::test::ScratchDir();
   }
   std::filesystem::path dir;
 };
