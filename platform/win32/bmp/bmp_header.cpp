@@ -134,10 +134,12 @@ BmpStatus ReadMasks(const ByteReader& file, std::uint32_t fileCompression, BmpHe
     if (bits == 32 && HasAlphaMaskField(kind) && *file.U32(kMasksAt + 12) == 0xFF000000u)
       masks.alpha = 0xFF000000u;
   } else {
+    // V2 and later headers hold the masks; a 40-byte header is followed by
+    // three of them, or four for BI_ALPHABITFIELDS.
     const bool masksFollowHeader = !HasMaskFields(kind);
-    const int maskCount = !masksFollowHeader                               ? (HasAlphaMaskField(kind) ? 4 : 3)
-                          : fileCompression == kCompressionAlphaBitFields ? 4
-                                                                           : 3;
+    int maskCount = 3;
+    if (!masksFollowHeader && HasAlphaMaskField(kind)) maskCount = 4;
+    if (masksFollowHeader && fileCompression == kCompressionAlphaBitFields) maskCount = 4;
     if (!file.Has(kMasksAt, 4 * maskCount)) return Fail("the file ends inside the bit field masks");
     masks.red = *file.U32(kMasksAt);
     masks.green = *file.U32(kMasksAt + 4);

@@ -104,7 +104,7 @@ enum class BmpHeaderKind {
 struct BmpFileInfo {
   BmpHeaderKind header = BmpHeaderKind::Info;
   int bitCount = 0;              // bits per pixel as stored (4 for an RLE4 file)
-  std::uint32_t compression = BI_RGB;
+  std::uint32_t compression = BI_RGB;  // BI_ALPHABITFIELDS (6) files say BI_BITFIELDS
   bool topDown = false;
   std::uint32_t alphaMask = 0;   // non-zero when the pixels carry alpha
   std::int32_t xPelsPerMeter = 0;
