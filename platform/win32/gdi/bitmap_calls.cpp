@@ -88,12 +88,7 @@ void FillHeader(const PixelBuffer& b, BITMAPINFO* info) {
   h.biYPelsPerMeter = 0;
   h.biClrUsed = 0;
   h.biClrImportant = 0;
-  if (bitfields && h.biSize == sizeof(BITMAPINFOHEADER)) {
-    DWORD* masks = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(info) + sizeof(BITMAPINFOHEADER));
-    masks[0] = f.redMask;
-    masks[1] = f.greenMask;
-    masks[2] = f.blueMask;
-  }
+  // Nothing after the header: the caller's BITMAPINFO may hold no more.
 }
 
 }  // namespace

@@ -117,6 +117,18 @@ TEST(RasterOpBlit, IndexedTargetsCombineIndices) {
   EXPECT_EQ(d[0], 0x00);
 }
 
+TEST(RasterOpBlit, ComputedPixelsLeaveTheBitsOutsideTheColourMasksClear) {
+  Canvas c555(1, 1, 16), c32(1, 1, 32);
+  PatBlt(c555.dc, 0, 0, 1, 1, DSTINVERT);
+  EXPECT_EQ(*static_cast<const std::uint16_t*>(c555.bits), 0x7FFF);
+  PatBlt(c32.dc, 0, 0, 1, 1, WHITENESS);
+  EXPECT_EQ(*static_cast<const std::uint32_t*>(c32.bits), 0x00FFFFFFu);
+  Canvas src(1, 1, 32);
+  *static_cast<std::uint32_t*>(src.bits) = 0xFF000000u;  // an alpha byte and black
+  BitBlt(c32.dc, 0, 0, 1, 1, src.dc, 0, 0, SRCPAINT);
+  EXPECT_EQ(*static_cast<const std::uint32_t*>(c32.bits), 0x00FFFFFFu);
+}
+
 TEST(RasterOpBlit, AnaglyphFilterKeepsOnlyTheTintChannels) {
   // The stereo anaglyph: fill with a tint, SRCAND the eye image, SRCPAINT the
   // other eye's filtered image.

@@ -6,6 +6,8 @@
 #include <win32/gdi_device.h>
 #include <win32/screen.h>
 
+#include <cstdlib>
+
 namespace {
 
 using win32::ScreenMode;
@@ -49,6 +51,44 @@ TEST(ScreenSettings, ProblemsNameTheSettingAndStayPrintable) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("DUOPANEL_SCREEN"), std::string::npos);
   EXPECT_EQ(problems[0].find('\x1b'), std::string::npos);
+}
+
+// The settings are read once, on first use; each case runs in a fresh
+// process (the threadsafe death-test style re-executes the test program), so
+// these helpers see a screen nobody has used yet.
+bool ReadsTheSettings() {
+  setenv("DUOPANEL_SCREEN", "800x600x16", 1);
+  setenv("DUOPANEL_SCREEN_MM", "320x240", 1);
+  const ScreenMode expected{800, 600, 16, 320, 240};
+  return win32::GetScreenMode() == expected && win32::GetScreenBuffer()->format == win32::PixelFormat::Rgb565();
+}
+
+bool FallsBackOnABadSetting() {
+  setenv("DUOPANEL_SCREEN", "huge", 1);
+  unsetenv("DUOPANEL_SCREEN_MM");
+  return win32::GetScreenMode() == ScreenMode{};
+}
+
+bool TakesTheHostsMode() {
+  setenv("DUOPANEL_SCREEN", "800x600x16", 1);
+  const ScreenMode host{1920, 1080, 24, 510, 290};
+  return win32::ConfigureScreen(host) && win32::GetScreenMode() == host;
+}
+
+TEST(ScreenFromEnvironment, SettingsAreReadOnFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ReadsTheSettings() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ScreenFromEnvironment, ABadSettingIsReportedAndTheDefaultUsed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(FallsBackOnABadSetting() ? 0 : 1), ::testing::ExitedWithCode(0),
+              "DUOPANEL_SCREEN=\"huge\" is not WIDTHxHEIGHTxBITS");
+}
+
+TEST(ScreenFromEnvironment, TheHostConfiguresTheScreenBeforeFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(TakesTheHostsMode() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 class ScreenFixture : public ::testing::Test {
