@@ -188,15 +188,22 @@ struct DepthTraits<DepthFormat::Depth32> {
   static void Store(std::uint8_t* p, std::uint32_t v) { Store32(p, v); }
 };
 
-// z (nominally 0..1; anything else, NaN included, is clamped) as a depth word.
+// z (nominally 0..1; anything else, NaN included, is clamped) as a depth
+// word, rounded to nearest. 16 and 24 bits stay in float, which keeps the
+// depth loops vectorisable: just under a half is added, because in
+// [2^23, 2^24) the product is already whole and adding 0.5 would round up
+// to the next integer (past 0xFFFFFF for z = 1). 32 bits need double.
 template <DepthFormat F>
 inline std::uint32_t ToDepth(float z) {
   z = z > 0.0f ? z : 0.0f;
   z = z < 1.0f ? z : 1.0f;
-  // In double: z * 2^24 + 0.5 is not exact in float, and would round up past
-  // the largest 24-bit value.
-  return static_cast<std::uint32_t>(
-      static_cast<std::int64_t>(static_cast<double>(z) * DepthTraits<F>::kScale + 0.5));
+  if constexpr (F == DepthFormat::Depth32) {
+    return static_cast<std::uint32_t>(
+        static_cast<std::int64_t>(static_cast<double>(z) * DepthTraits<F>::kScale + 0.5));
+  } else {
+    return static_cast<std::uint32_t>(
+        static_cast<std::int32_t>(z * static_cast<float>(DepthTraits<F>::kScale) + 0.49999997f));
+  }
 }
 
 // Calls fn.template operator()<F>() for the runtime format f.

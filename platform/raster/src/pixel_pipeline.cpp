@@ -19,6 +19,11 @@ inline std::uint32_t ClampByte(float v) {
   return static_cast<std::uint32_t>(v + 0.5f);
 }
 
+// Attribute k at fragment i.
+inline float At(const Planes& p, int k, const Fragments& f, int i) {
+  return p.base[k] + p.dx[k] * f.ox[i] + p.dy[k] * f.oy[i];
+}
+
 // ---- depth test ------------------------------------------------------------
 
 template <CompareFunc C>
@@ -34,24 +39,22 @@ inline bool Passes(std::uint32_t incoming, std::uint32_t stored) {
 }
 
 template <DepthFormat D, CompareFunc C>
-int DepthTest(const PixelContext& ctx, const Span& s, Fragments& f) {
+int DepthTest(const PixelContext& ctx, const Planes& p, Fragments& f) {
   using Traits = DepthTraits<D>;
-  const std::uint8_t* p = ctx.depth.Row(s.y) + s.x * Traits::kBytes;
-  const float z0 = s.value[kZ], dz = s.dx[kZ];
+  for (int i = 0; i < f.count; ++i) f.depth[i] = ToDepth<D>(At(p, kZ, f, i));
   int live = 0;
-  for (int i = 0; i < s.count; ++i) {
-    const std::uint32_t z = ToDepth<D>(z0 + dz * static_cast<float>(i));
-    f.depth[i] = z;
-    const bool pass = Passes<C>(z, Traits::Load(p + i * Traits::kBytes));
+  for (int i = 0; i < f.count; ++i) {
+    const std::uint32_t z = f.depth[i];
+    const bool pass = Passes<C>(z, Traits::Load(ctx.depth.Row(f.y[i]) + f.x[i] * Traits::kBytes));
     f.live[i] = pass;
     live += pass;
   }
   return live;
 }
 
-int NoDepthTest(const PixelContext&, const Span& s, Fragments& f) {
-  std::fill_n(f.live, s.count, std::uint8_t{1});
-  return s.count;
+int NoDepthTest(const PixelContext&, const Planes&, Fragments& f) {
+  std::fill_n(f.live, f.count, std::uint8_t{1});
+  return f.count;
 }
 
 template <DepthFormat D>
@@ -70,23 +73,18 @@ PixelPipeline::DepthTestFn PickDepthTest(CompareFunc c) {
 }
 
 template <DepthFormat D>
-void DepthWrite(const PixelContext& ctx, const Span& s, const Fragments& f) {
+void DepthWrite(const PixelContext& ctx, const Fragments& f) {
   using Traits = DepthTraits<D>;
-  std::uint8_t* p = ctx.depth.Row(s.y) + s.x * Traits::kBytes;
-  for (int i = 0; i < s.count; ++i)
-    if (f.live[i]) Traits::Store(p + i * Traits::kBytes, f.depth[i]);
+  for (int i = 0; i < f.count; ++i)
+    if (f.live[i]) Traits::Store(ctx.depth.Row(f.y[i]) + f.x[i] * Traits::kBytes, f.depth[i]);
 }
 
 // ---- colour, texture, specular, fog ---------------------------------------
 
-void InterpolateColor(const Span& s, Fragments& f) {
-  const float r = s.value[kRed], g = s.value[kGreen], b = s.value[kBlue], a = s.value[kAlpha];
-  const float dr = s.dx[kRed], dg = s.dx[kGreen], db = s.dx[kBlue], da = s.dx[kAlpha];
-  for (int i = 0; i < s.count; ++i) {
-    const float t = static_cast<float>(i);
-    f.color[i] = (ClampByte(a + da * t) << 24) | (ClampByte(r + dr * t) << 16) |
-                 (ClampByte(g + dg * t) << 8) | ClampByte(b + db * t);
-  }
+void InterpolateColor(const Planes& p, Fragments& f) {
+  for (int i = 0; i < f.count; ++i)
+    f.color[i] = (ClampByte(At(p, kAlpha, f, i)) << 24) | (ClampByte(At(p, kRed, f, i)) << 16) |
+                 (ClampByte(At(p, kGreen, f, i)) << 8) | ClampByte(At(p, kBlue, f, i));
 }
 
 template <TextureBlend B>
@@ -108,32 +106,58 @@ inline std::uint32_t Combine(std::uint32_t texel, std::uint32_t color) {
 
 // Samples the texture for every live fragment and combines the texel with
 // the fragment's colour; keyed texels drop their fragments.
+//
+// The perspective division and the level of detail are worked out for the
+// whole chunk first, in a loop the compiler can vectorise; the fetches,
+// which index memory texel by texel, come after.
 template <TextureFilter Filter, MipFilter Mip, TextureAddress A, bool Key, TextureBlend B>
-int SampleAndCombine(const PixelContext& ctx, const Span& s, Fragments& f) {
+int SampleAndCombine(const PixelContext& ctx, const Planes& p, Fragments& f) {
   const Sampler& sampler = ctx.sampler;
-  const float q0 = s.value[kQ], uq0 = s.value[kUQ], vq0 = s.value[kVQ];
-  const float dq = s.dx[kQ], duq = s.dx[kUQ], dvq = s.dx[kVQ];
-  [[maybe_unused]] const float scaleU = sampler.levels[0].fwidth;
-  [[maybe_unused]] const float scaleV = sampler.levels[0].fheight;
-  int live = 0;
-  for (int i = 0; i < s.count; ++i) {
-    if (!f.live[i]) continue;
-    const float t = static_cast<float>(i);
-    const float q = q0 + dq * t;
-    const float w = 1.0f / q;
-    const float u = (uq0 + duq * t) * w;
-    const float v = (vq0 + dvq * t) * w;
-    float lod = 0;
-    if constexpr (Mip != MipFilter::None) {
+  alignas(64) float us[kBatch], vs[kBatch];
+  [[maybe_unused]] alignas(64) float lods[kBatch];
+  for (int i = 0; i < f.count; ++i) {
+    const float w = 1.0f / At(p, kQ, f, i);
+    us[i] = At(p, kUQ, f, i) * w;
+    vs[i] = At(p, kVQ, f, i) * w;
+  }
+  if constexpr (Mip != MipFilter::None) {
+    const float scaleU = sampler.levels[0].fwidth, scaleV = sampler.levels[0].fheight;
+    for (int i = 0; i < f.count; ++i) {
       // d(u)/dx = (d(UQ)/dx - u d(Q)/dx) / Q, and likewise for v and y.
-      const float dudx = (duq - u * dq) * w * scaleU, dvdx = (dvq - v * dq) * w * scaleV;
-      const float dudy = (s.duqdy - u * s.dqdy) * w * scaleU;
-      const float dvdy = (s.dvqdy - v * s.dqdy) * w * scaleV;
+      const float w = 1.0f / At(p, kQ, f, i);
+      const float u = us[i], v = vs[i];
+      const float dudx = (p.dx[kUQ] - u * p.dx[kQ]) * w * scaleU;
+      const float dvdx = (p.dx[kVQ] - v * p.dx[kQ]) * w * scaleV;
+      const float dudy = (p.dy[kUQ] - u * p.dy[kQ]) * w * scaleU;
+      const float dvdy = (p.dy[kVQ] - v * p.dy[kQ]) * w * scaleV;
       const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-      lod = 0.5f * FastLog2(rho2);
+      lods[i] = 0.5f * FastLog2(rho2);
     }
+  }
+  int live = 0;
+  if constexpr (Mip == MipFilter::None) {
+    // One level: locate every sample first, then fetch.
+    const SamplerLevel& level = sampler.levels[0];
+    TexelPosition at[kBatch];
+    for (int i = 0; i < f.count; ++i) at[i] = Locate<Filter>(level, us[i], vs[i]);
+    for (int i = 0; i < f.count; ++i) {
+      if (!f.live[i]) continue;
+      std::uint32_t texel;
+      if (!Fetch<Filter, A, Key>(level, sampler.key, at[i], &texel)) {
+        f.live[i] = 0;
+        continue;
+      }
+      f.color[i] = Combine<B>(texel, f.color[i]);
+      ++live;
+    }
+    return live;
+  }
+  for (int i = 0; i < f.count; ++i) {
+    if (!f.live[i]) continue;
+    float lod = 0;
+    if constexpr (Mip != MipFilter::None) lod = lods[i];
     std::uint32_t texel;
-    if (!Sample<Filter, Mip, A, Key>(sampler, u, v, lod, &texel)) {
+    if (!Sample<Filter, Mip, A, Key>(sampler, us[i], vs[i], lod, &texel)) {
       f.live[i] = 0;
       continue;
     }
@@ -178,23 +202,20 @@ PixelPipeline::TextureFn PickTextureMip(MipFilter m, TextureAddress a, bool key,
   return PickTextureAddress<Filter, MipFilter::None>(a, key, b);
 }
 
-void AddSpecular(const PixelContext&, const Span& s, Fragments& f) {
-  const float r = s.value[kSpecularRed], g = s.value[kSpecularGreen], b = s.value[kSpecularBlue];
-  const float dr = s.dx[kSpecularRed], dg = s.dx[kSpecularGreen], db = s.dx[kSpecularBlue];
-  for (int i = 0; i < s.count; ++i) {
-    const float t = static_cast<float>(i);
+void AddSpecular(const PixelContext&, const Planes& p, Fragments& f) {
+  for (int i = 0; i < f.count; ++i) {
     const std::uint32_t c = f.color[i];
-    f.color[i] = (c & 0xFF000000u) | (std::min(255u, RedOf(c) + ClampByte(r + dr * t)) << 16) |
-                 (std::min(255u, GreenOf(c) + ClampByte(g + dg * t)) << 8) |
-                 std::min(255u, BlueOf(c) + ClampByte(b + db * t));
+    f.color[i] = (c & 0xFF000000u) |
+                 (std::min(255u, RedOf(c) + ClampByte(At(p, kSpecularRed, f, i))) << 16) |
+                 (std::min(255u, GreenOf(c) + ClampByte(At(p, kSpecularGreen, f, i))) << 8) |
+                 std::min(255u, BlueOf(c) + ClampByte(At(p, kSpecularBlue, f, i)));
   }
 }
 
-void ApplyFog(const PixelContext& ctx, const Span& s, Fragments& f) {
+void ApplyFog(const PixelContext& ctx, const Planes& p, Fragments& f) {
   const std::uint32_t fog = ctx.fogColor;
-  const float f0 = s.value[kFog] * 256.0f, df = s.dx[kFog] * 256.0f;
-  for (int i = 0; i < s.count; ++i) {
-    float k = f0 + df * static_cast<float>(i);
+  for (int i = 0; i < f.count; ++i) {
+    float k = At(p, kFog, f, i) * 256.0f;
     k = k > 0 ? (k < 256 ? k : 256) : 0;
     const std::uint32_t c = f.color[i];
     // The fog colour carries the fragment's own alpha so that alpha is kept.
@@ -222,18 +243,16 @@ inline std::uint32_t Blend(std::uint32_t src, std::uint32_t dst) {
 }
 
 template <ColorFormat F, BlendMode B, bool Dither>
-void Output(const PixelContext& ctx, const Span& s, const Fragments& f) {
+void Output(const PixelContext& ctx, const Fragments& f) {
   using Traits = FormatTraits<F>;
-  std::uint8_t* p = ctx.color.Row(s.y) + s.x * Traits::kBytes;
   const NearestColorTable* palette = ctx.color.palette;
-  [[maybe_unused]] const std::uint8_t* bayerRow = kBayer4[s.y & 3];
-  for (int i = 0; i < s.count; ++i) {
+  for (int i = 0; i < f.count; ++i) {
     if (!f.live[i]) continue;
-    std::uint8_t* pixel = p + i * Traits::kBytes;
+    std::uint8_t* pixel = ctx.color.Row(f.y[i]) + f.x[i] * Traits::kBytes;
     std::uint32_t c = f.color[i];
     if constexpr (B != BlendMode::Opaque) c = Blend<B>(c, Traits::Load(pixel, palette));
     if constexpr (Dither)
-      Traits::StoreDithered(pixel, c, bayerRow[(s.x + i) & 3], palette);
+      Traits::StoreDithered(pixel, c, kBayer4[f.y[i] & 3][f.x[i] & 3], palette);
     else
       Traits::Store(pixel, c, palette);
   }
@@ -311,31 +330,19 @@ void PixelPipeline::Configure(const Setup& setup) {
   });
 }
 
-void PixelPipeline::DrawSpan(const Span& span) {
-  if (drawsNothing_ || output_ == nullptr) return;
-  if (span.count <= kChunk) {
-    DrawChunk(span);
-    return;
+void PixelPipeline::Shade(const Planes& planes, Fragments& f) {
+  if (drawsNothing_ || output_ == nullptr || f.count == 0) return;
+  for (int i = 0; i < f.count; ++i) {
+    f.ox[i] = static_cast<float>(f.x[i] - planes.originX);
+    f.oy[i] = static_cast<float>(f.y[i] - planes.originY);
   }
-  Span chunk = span;
-  for (int offset = 0; offset < span.count; offset += kChunk) {
-    chunk.x = span.x + offset;
-    chunk.count = std::min(kChunk, span.count - offset);
-    for (int k = 0; k < kAttributeCount; ++k)
-      chunk.value[k] = span.value[k] + span.dx[k] * static_cast<float>(offset);
-    DrawChunk(chunk);
-  }
-}
-
-void PixelPipeline::DrawChunk(const Span& s) {
-  Fragments f;
-  if (depthTest_(context_, s, f) == 0) return;
-  color_(s, f);
-  if (texture_ != nullptr && texture_(context_, s, f) == 0) return;
-  if (specular_ != nullptr) specular_(context_, s, f);
-  if (fog_ != nullptr) fog_(context_, s, f);
-  if (depthWrite_ != nullptr) depthWrite_(context_, s, f);
-  output_(context_, s, f);
+  if (depthTest_(context_, planes, f) == 0) return;
+  color_(planes, f);
+  if (texture_ != nullptr && texture_(context_, planes, f) == 0) return;
+  if (specular_ != nullptr) specular_(context_, planes, f);
+  if (fog_ != nullptr) fog_(context_, planes, f);
+  if (depthWrite_ != nullptr) depthWrite_(context_, f);
+  output_(context_, f);
 }
 
 }  // namespace raster::detail

@@ -1,7 +1,7 @@
-// The pixel stage: turns spans into written pixels.
+// The pixel stage: turns batches of fragments into written pixels.
 //
-// A chunk of a span goes through a fixed series of stages, each a tight loop
-// over the chunk's fragments, chosen once per draw as a function specialised
+// A batch goes through a fixed series of stages, each a tight loop over its
+// fragments, chosen once per draw as a function specialised
 // for what the draw needs (depth format and test, texture filter, address
 // mode and colour key, texture blend, target format, blending, dither):
 //   depth test -> colour -> texture -> specular -> fog -> depth write -> output
@@ -16,7 +16,7 @@
 #include <raster/texture.h>
 
 #include "sampler.h"
-#include "span.h"
+#include "fragments.h"
 
 namespace raster::detail {
 
@@ -44,17 +44,17 @@ class PixelPipeline {
   // True when the configured draw writes no pixel at all (depth test Never).
   bool DrawsNothing() const { return drawsNothing_; }
 
-  void DrawSpan(const Span& span);
+  // Shades and writes the fragments (x and y filled in, inside the target
+  // and the depth target) with attributes from the planes.
+  void Shade(const Planes& planes, Fragments& fragments);
 
-  using DepthTestFn = int (*)(const PixelContext&, const Span&, Fragments&);
-  using ColorFn = void (*)(const Span&, Fragments&);
-  using TextureFn = int (*)(const PixelContext&, const Span&, Fragments&);
-  using StageFn = void (*)(const PixelContext&, const Span&, Fragments&);
-  using WriteFn = void (*)(const PixelContext&, const Span&, const Fragments&);
+  using DepthTestFn = int (*)(const PixelContext&, const Planes&, Fragments&);
+  using ColorFn = void (*)(const Planes&, Fragments&);
+  using TextureFn = int (*)(const PixelContext&, const Planes&, Fragments&);
+  using StageFn = void (*)(const PixelContext&, const Planes&, Fragments&);
+  using WriteFn = void (*)(const PixelContext&, const Fragments&);
 
  private:
-  void DrawChunk(const Span& chunk);
-
   PixelContext context_;
   DepthTestFn depthTest_ = nullptr;
   ColorFn color_ = nullptr;

@@ -118,49 +118,58 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   const std::int64_t xEnd = std::min<std::int64_t>(right_ - 1, FloorDiv(maxX - 8, 16));
   if (yStart > yEnd || xStart > xEnd) return;
 
-  // Attribute planes: a(x, y) = a0 + dadx (x - x0) + dady (y - y0).
+  // Attribute planes: a(x, y) = a0 + dadx (x - x0) + dady (y - y0), taken
+  // at pixel centres from the first row and column that can be covered.
   const float x0 = static_cast<float>(v0->x) / 16, y0 = static_cast<float>(v0->y) / 16;
   const float dx1 = static_cast<float>(v1->x - v0->x) / 16, dy1 = static_cast<float>(v1->y - v0->y) / 16;
   const float dx2 = static_cast<float>(v2->x - v0->x) / 16, dy2 = static_cast<float>(v2->y - v0->y) / 16;
   const float invArea = 256.0f / static_cast<float>(area);
-  Span span;
-  float dady[kAttributeCount];
+  Planes planes;
+  planes.originX = static_cast<int>(xStart);
+  planes.originY = yStart;
+  const float cx = static_cast<float>(xStart) + 0.5f - x0;
+  const float cy = static_cast<float>(yStart) + 0.5f - y0;
   for (int k = 0; k < kAttributeCount; ++k) {
     const float d1 = v1->attr[k] - v0->attr[k];
     const float d2 = v2->attr[k] - v0->attr[k];
-    span.dx[k] = (d1 * dy2 - d2 * dy1) * invArea;
-    dady[k] = (d2 * dx1 - d1 * dx2) * invArea;
+    planes.dx[k] = (d1 * dy2 - d2 * dy1) * invArea;
+    planes.dy[k] = (d2 * dx1 - d1 * dx2) * invArea;
+    planes.base[k] = v0->attr[k] + planes.dx[k] * cx + planes.dy[k] * cy;
   }
-  span.dqdy = dady[kQ];
-  span.duqdy = dady[kUQ];
-  span.dvqdy = dady[kVQ];
 
+  Fragments& f = batch_;
+  int n = 0;
   Edge edges[3] = {Edge(*v0, *v1, yStart), Edge(*v1, *v2, yStart), Edge(*v2, *v0, yStart)};
   for (int y = yStart; y <= yEnd; ++y) {
     std::int64_t lo = xStart, hi = xEnd;
     for (const Edge& e : edges) e.Limit(lo, hi);
-    if (lo <= hi) {
-      span.x = static_cast<int>(lo);
-      span.y = y;
-      span.count = static_cast<int>(hi - lo + 1);
-      const float cx = static_cast<float>(lo) + 0.5f - x0;
-      const float cy = static_cast<float>(y) + 0.5f - y0;
-      for (int k = 0; k < kAttributeCount; ++k)
-        span.value[k] = v0->attr[k] + span.dx[k] * cx + dady[k] * cy;
-      pipeline_->DrawSpan(span);
+    for (int x = static_cast<int>(lo); x <= hi; ++x) {
+      f.x[n] = x;
+      f.y[n] = y;
+      if (++n == kBatch) {
+        f.count = n;
+        pipeline_->Shade(planes, f);
+        n = 0;
+      }
     }
     for (Edge& e : edges) e.NextRow();
+  }
+  if (n > 0) {
+    f.count = n;
+    pipeline_->Shade(planes, f);
   }
 }
 
 void Rasterizer::Fragment(int x, int y, const float* attr) {
   if (x < left_ || x >= right_ || y < top_ || y >= bottom_) return;
-  Span span;
-  span.x = x;
-  span.y = y;
-  span.count = 1;
-  std::copy(attr, attr + kAttributeCount, span.value);
-  pipeline_->DrawSpan(span);
+  Planes planes;
+  planes.originX = x;
+  planes.originY = y;
+  std::copy(attr, attr + kAttributeCount, planes.base);
+  batch_.x[0] = x;
+  batch_.y[0] = y;
+  batch_.count = 1;
+  pipeline_->Shade(planes, batch_);
 }
 
 void Rasterizer::Line(const RasterVertex& a, const RasterVertex& b) {

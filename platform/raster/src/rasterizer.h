@@ -13,14 +13,14 @@
 //     joints of a strip are drawn once;
 //   - a point covers the pixel that contains it.
 // Everything is limited to the scissor rectangle. Attributes are set up as
-// planes over the triangle (or interpolated along the line) and handed to the
-// pixel pipeline one span at a time.
+// planes over the triangle (or interpolated along the line), and the covered
+// pixels go to the pixel pipeline in batches.
 #pragma once
 
 #include <cstdint>
 
 #include "pixel_pipeline.h"
-#include "span.h"
+#include "fragments.h"
 
 namespace raster::detail {
 
@@ -49,6 +49,7 @@ class Rasterizer {
   void Fragment(int x, int y, const float* attr);
 
   PixelPipeline* pipeline_ = nullptr;
+  Fragments batch_;
   int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };
 

@@ -372,14 +372,30 @@ bool ClipRect(const PixelRect* rect, int width, int height, PixelRect* out) {
   return out->left < out->right && out->top < out->bottom;
 }
 
-// Repeats a pixel value of `bytes` bytes over a rectangle.
-void FillRect(std::uint8_t* (*row)(const void*, int), const void* target, const PixelRect& r,
-              std::uint32_t value, int bytes) {
-  std::uint8_t pattern[4];
-  for (int i = 0; i < 4; ++i) pattern[i] = static_cast<std::uint8_t>(value >> (8 * i));
+// Repeats a pixel value of `bytes` bytes over the rectangle of rows that
+// `row` finds.
+template <typename RowFn>
+void FillRect(RowFn row, const PixelRect& r, std::uint32_t value, int bytes) {
+  const int count = r.right - r.left;
   for (int y = r.top; y < r.bottom; ++y) {
-    std::uint8_t* p = row(target, y) + r.left * bytes;
-    for (int x = r.left; x < r.right; ++x, p += bytes) std::memcpy(p, pattern, bytes);
+    std::uint8_t* p = row(y) + r.left * bytes;
+    switch (bytes) {
+      case 1:
+        std::memset(p, static_cast<int>(value & 0xFF), static_cast<std::size_t>(count));
+        break;
+      case 2: {
+        const std::uint16_t v = static_cast<std::uint16_t>(value);
+        for (int x = 0; x < count; ++x) std::memcpy(p + 2 * x, &v, 2);
+        break;
+      }
+      case 4:
+        for (int x = 0; x < count; ++x) std::memcpy(p + 4 * x, &value, 4);
+        break;
+      default:
+        for (int x = 0; x < count; ++x)
+          for (int i = 0; i < bytes; ++i) p[bytes * x + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        break;
+    }
   }
 }
 
@@ -388,8 +404,8 @@ void FillRect(std::uint8_t* (*row)(const void*, int), const void* target, const 
 void Renderer::ClearColor(Argb color, const PixelRect* rect) {
   PixelRect r;
   if (color_.bits == nullptr || !ClipRect(rect, color_.width, color_.height, &r)) return;
-  FillRect([](const void* t, int y) { return static_cast<const ColorTarget*>(t)->Row(y); }, &color_,
-           r, PackColor(color_.format, color, color_.palette), BytesPerPixel(color_.format));
+  FillRect([this](int y) { return color_.Row(y); }, r, PackColor(color_.format, color, color_.palette),
+           BytesPerPixel(color_.format));
 }
 
 void Renderer::ClearDepth(float z, const PixelRect* rect) {
@@ -405,8 +421,8 @@ void Renderer::ClearDepth(float z, const PixelRect* rect) {
     }
     return;
   }
-  FillRect([](const void* t, int y) { return static_cast<const DepthTarget*>(t)->Row(y); },
-           &*depth_, r, value, depth_->format == DepthFormat::Depth16 ? 2 : 4);
+  FillRect([this](int y) { return depth_->Row(y); }, r, value,
+           depth_->format == DepthFormat::Depth16 ? 2 : 4);
 }
 
 void Renderer::Draw(PrimitiveType type, std::span<const Vertex> vertices) {

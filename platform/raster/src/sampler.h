@@ -68,17 +68,21 @@ inline std::uint32_t LerpArgb(std::uint32_t a, std::uint32_t b, std::uint32_t w)
 
 inline bool IsKeyed(std::uint32_t texel, std::uint32_t key) { return (texel & 0xFFFFFF) == key; }
 
-// One sample of a level at (u, v); false when the colour key drops it.
-template <TextureFilter Filter, TextureAddress A, bool Key>
-inline bool SampleLevel(const SamplerLevel& l, std::uint32_t key, float u, float v,
-                        std::uint32_t* out) {
+// Forced inline: these run once per fragment inside the span loops.
+#define RASTER_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// Where a sample falls in a level: the texel under it (nearest), or the
+// top-left texel of the 2 x 2 block around it and the weights (0..256) of the
+// right and lower texels (bilinear).
+struct TexelPosition {
+  int x = 0, y = 0;
+  std::uint32_t wx = 0, wy = 0;
+};
+
+template <TextureFilter Filter>
+RASTER_ALWAYS_INLINE TexelPosition Locate(const SamplerLevel& l, float u, float v) {
   if constexpr (Filter == TextureFilter::Nearest) {
-    const int x = AddressTexel<A>(FloorToInt(u * l.fwidth), l.width, l.widthMask);
-    const int y = AddressTexel<A>(FloorToInt(v * l.fheight), l.height, l.heightMask);
-    const std::uint32_t t = l.texels[y * l.width + x];
-    if (Key && IsKeyed(t, key)) return false;
-    *out = t;
-    return true;
+    return {FloorToInt(u * l.fwidth), FloorToInt(v * l.fheight), 0, 0};
   } else {
     const float fu = u * l.fwidth - 0.5f;
     const float fv = v * l.fheight - 0.5f;
@@ -87,27 +91,50 @@ inline bool SampleLevel(const SamplerLevel& l, std::uint32_t key, float u, float
     float fy = (fv - static_cast<float>(iy)) * 256.0f;
     fx = fx > 0 ? (fx < 256 ? fx : 256) : 0;
     fy = fy > 0 ? (fy < 256 ? fy : 256) : 0;
-    const std::uint32_t wx = static_cast<std::uint32_t>(fx);
-    const std::uint32_t wy = static_cast<std::uint32_t>(fy);
-    const int x0 = AddressTexel<A>(ix, l.width, l.widthMask);
-    const int x1 = AddressTexel<A>(ix + 1, l.width, l.widthMask);
-    const int y0 = AddressTexel<A>(iy, l.height, l.heightMask) * l.width;
-    const int y1 = AddressTexel<A>(iy + 1, l.height, l.heightMask) * l.width;
+    return {ix, iy, static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)};
+  }
+}
+
+// The texel (or filtered texels) at a position; false when the colour key
+// drops the sample.
+template <TextureFilter Filter, TextureAddress A, bool Key>
+RASTER_ALWAYS_INLINE bool Fetch(const SamplerLevel& l, std::uint32_t key, TexelPosition p,
+                                std::uint32_t* out) {
+  if constexpr (Filter == TextureFilter::Nearest) {
+    const int x = AddressTexel<A>(p.x, l.width, l.widthMask);
+    const int y = AddressTexel<A>(p.y, l.height, l.heightMask);
+    const std::uint32_t t = l.texels[y * l.width + x];
+    if (Key && IsKeyed(t, key)) return false;
+    *out = t;
+    return true;
+  } else {
+    const int x0 = AddressTexel<A>(p.x, l.width, l.widthMask);
+    const int x1 = AddressTexel<A>(p.x + 1, l.width, l.widthMask);
+    const int y0 = AddressTexel<A>(p.y, l.height, l.heightMask) * l.width;
+    const int y1 = AddressTexel<A>(p.y + 1, l.height, l.heightMask) * l.width;
     std::uint32_t t00 = l.texels[y0 + x0], t10 = l.texels[y0 + x1];
     std::uint32_t t01 = l.texels[y1 + x0], t11 = l.texels[y1 + x1];
     if constexpr (Key) {
       // The texel under the sample point decides; keyed neighbours take its
       // colour so that the key never bleeds into the filtered result.
-      const std::uint32_t nearest = wy < 128 ? (wx < 128 ? t00 : t10) : (wx < 128 ? t01 : t11);
+      const std::uint32_t nearest =
+          p.wy < 128 ? (p.wx < 128 ? t00 : t10) : (p.wx < 128 ? t01 : t11);
       if (IsKeyed(nearest, key)) return false;
       if (IsKeyed(t00, key)) t00 = nearest;
       if (IsKeyed(t10, key)) t10 = nearest;
       if (IsKeyed(t01, key)) t01 = nearest;
       if (IsKeyed(t11, key)) t11 = nearest;
     }
-    *out = LerpArgb(LerpArgb(t00, t10, wx), LerpArgb(t01, t11, wx), wy);
+    *out = LerpArgb(LerpArgb(t00, t10, p.wx), LerpArgb(t01, t11, p.wx), p.wy);
     return true;
   }
+}
+
+// One sample of a level at (u, v); false when the colour key drops it.
+template <TextureFilter Filter, TextureAddress A, bool Key>
+RASTER_ALWAYS_INLINE bool SampleLevel(const SamplerLevel& l, std::uint32_t key, float u, float v,
+                                      std::uint32_t* out) {
+  return Fetch<Filter, A, Key>(l, key, Locate<Filter>(l, u, v), out);
 }
 
 // log2(x) for x > 0, exact at powers of two and linear between them; -64 for
@@ -125,7 +152,7 @@ inline float FastLog2(float x) {
 
 // A sample at (u, v) with level of detail `lod` (log2 of texels per pixel).
 template <TextureFilter Filter, MipFilter Mip, TextureAddress A, bool Key>
-inline bool Sample(const Sampler& s, float u, float v, float lod, std::uint32_t* out) {
+RASTER_ALWAYS_INLINE bool Sample(const Sampler& s, float u, float v, float lod, std::uint32_t* out) {
   if constexpr (Mip == MipFilter::None) {
     return SampleLevel<Filter, A, Key>(s.levels[0], s.key, u, v, out);
   } else if constexpr (Mip == MipFilter::Nearest) {
