@@ -147,9 +147,13 @@ TEST_F(RemoteWindowTest, MessagesThatCarryPointersDoNotCross) {
   EXPECT_EQ(SendMessageA(hwnd_, kCountOthers, 0, 0), 0);
 }
 
-TEST_F(RemoteWindowTest, PostedNumbersArriveInOrderBeforeALaterSend) {
+TEST_F(RemoteWindowTest, PostedNumbersArriveInOrder) {
   for (LPARAM n = 1; n <= 10; ++n) ASSERT_TRUE(PostMessageA(hwnd_, kAddPosted, 0, n));
-  EXPECT_EQ(SendMessageA(hwnd_, kPostedSum, 0, 0), 55);
+  // A sent message overtakes posted ones, as on Windows, so ask until the
+  // posted messages have all been handled (or something is plainly wrong).
+  LRESULT sum = 0;
+  for (int asked = 0; asked < 10'000 && sum >= 0 && sum < 55; ++asked) sum = SendMessageA(hwnd_, kPostedSum, 0, 0);
+  EXPECT_EQ(sum, 55);
 }
 
 class DestroyedWindowTest : public RemoteWindowTest, public ::testing::WithParamInterface<UINT> {};

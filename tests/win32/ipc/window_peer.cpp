@@ -20,6 +20,7 @@ namespace {
 std::thread::id ownerThread;
 LRESULT copies = 0;
 LRESULT postedSum = 0;
+LRESULT postedCount = 0;
 LRESULT others = 0;
 bool withdraw = true;
 
@@ -32,7 +33,10 @@ LRESULT PeerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return BlockDigest(wParam, block->dwData, block->lpData, block->cbData);
     }
     case kCountCopies: return copies;
-    case kAddPosted: postedSum += lParam; return 0;
+    case kAddPosted:
+      // The numbers are posted as 1, 2, 3, ...; one out of turn spoils the sum.
+      postedSum = (postedSum >= 0 && lParam == ++postedCount) ? postedSum + lParam : -1;
+      return 0;
     case kPostedSum: return postedSum;
     case kCountOthers: return others;
     case kHang: pause(); return 0;

@@ -8,8 +8,8 @@
 //   WM_COPYDATA    BlockDigest(wParam, dwData, data), or -1 when it runs on a
 //                  thread other than the window's own
 //   kCountCopies   how many WM_COPYDATA it has handled
-//   kAddPosted     (posted) adds lParam to a sum
-//   kPostedSum     that sum
+//   kAddPosted     (posted) adds lParam, which counts 1, 2, 3, ..., to a sum
+//   kPostedSum     that sum, or -1 when a number came out of turn
 //   kCountOthers   how many messages it saw that should never cross
 //   kDestroy       destroys the window and withdraws it (StopSharingWindow)
 //   kDestroyOnly   destroys the window and leaves it shared
