@@ -1,0 +1,97 @@
+// Blits whose geometry is awkward: sub-byte pixels at odd offsets, DC
+// origins on the source side, mirrored stretches that run off the source,
+// and stretches inside one bitmap under a clip region.
+#include <gtest/gtest.h>
+
+#include "gdi_test_support.h"
+
+namespace {
+
+using gdi_test::Canvas;
+
+class SubBytePixels : public ::testing::TestWithParam<int> {};
+
+// Every start and length within two bytes: only the covered pixels change.
+TEST_P(SubBytePixels, BlitsAtAnyOffsetTouchOnlyTheirPixels) {
+  const int bits = GetParam();
+  const std::vector<COLORREF> table = bits == 1 ? std::vector<COLORREF>{RGB(0, 0, 0), RGB(255, 255, 255)}
+                                                : std::vector<COLORREF>(16, RGB(0, 0, 0));
+  std::vector<COLORREF> full = table;
+  if (bits == 4) full[5] = RGB(255, 255, 255);
+  for (int start = 0; start < 9; ++start)
+    for (int length = 1; start + length <= 17; length += 3) {
+      Canvas target(17, 1, bits, 0, 0, 0, full), ink(17, 1, 32);
+      ink.Fill(RGB(255, 255, 255));
+      ASSERT_TRUE(BitBlt(target.dc, start, 0, length, 1, ink.dc, 0, 0, SRCCOPY));
+      for (int x = 0; x < 17; ++x) {
+        const bool covered = x >= start && x < start + length;
+        EXPECT_EQ(GetPixel(target.dc, x, 0), covered ? RGB(255, 255, 255) : RGB(0, 0, 0))
+            << bits << " bits, start " << start << ", length " << length << ", x " << x;
+      }
+    }
+}
+
+TEST_P(SubBytePixels, ReadsFromAnyOffset) {
+  const int bits = GetParam();
+  std::vector<COLORREF> table(std::size_t{1} << bits, RGB(0, 0, 0));
+  table[1] = RGB(255, 0, 0);
+  Canvas source(17, 1, bits, 0, 0, 0, table);
+  SetPixel(source.dc, 9, 0, RGB(255, 0, 0));
+  Canvas target(4, 1, 32);
+  BitBlt(target.dc, 0, 0, 4, 1, source.dc, 7, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(target.dc, 2, 0), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(target.dc, 3, 0), RGB(0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, SubBytePixels, ::testing::Values(1, 4));
+
+TEST(DcOrigins, SourceCoordinatesGoThroughTheSourceDcsMapping) {
+  Canvas source(4, 4, 32), target(4, 4, 32);
+  SetPixel(source.dc, 3, 2, RGB(1, 2, 3));
+  SetWindowOrgEx(source.dc, 10, 10, nullptr);  // logical (13, 12) is pixel (3, 2)
+  BitBlt(target.dc, 0, 0, 1, 1, source.dc, 13, 12, SRCCOPY);
+  EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(1, 2, 3));
+}
+
+TEST(MirroredStretch, PixelsWhoseSourceIsMissingStayAsTheyWere) {
+  Canvas source(4, 1, 32), target(8, 1, 32);
+  for (int x = 0; x < 4; ++x) SetPixel(source.dc, x, 0, RGB(10 * (x + 1), 0, 0));
+  target.Fill(RGB(0, 0, 99));
+  // Mirror source columns -2..5 (only 0..3 exist) onto 8 pixels.
+  StretchBlt(target.dc, 8, 0, -8, 1, source.dc, -2, 0, 8, 1, SRCCOPY);
+  const int expected[8] = {-1, -1, 40, 30, 20, 10, -1, -1};
+  for (int x = 0; x < 8; ++x) {
+    const COLORREF c = GetPixel(target.dc, x, 0);
+    EXPECT_EQ(GetBValue(c) == 99 ? -1 : GetRValue(c), expected[x]) << x;
+  }
+}
+
+TEST(SameBufferStretch, ReadsTheOriginalUnderAClipRegion) {
+  Canvas c(8, 1, 24);
+  for (int x = 0; x < 8; ++x) SetPixel(c.dc, x, 0, RGB(x * 10, 0, 0));
+  HRGN clip = CreateRectRgn(2, 0, 6, 1);
+  SelectClipRgn(c.dc, clip);
+  StretchBlt(c.dc, 0, 0, 8, 1, c.dc, 0, 0, 4, 1, SRCCOPY);  // double the first half in place
+  SelectClipRgn(c.dc, nullptr);
+  DeleteObject(clip);
+  const int expected[8] = {0, 10, 10, 10, 20, 20, 60, 70};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(GetRValue(GetPixel(c.dc, x, 0)), expected[x]) << x;
+}
+
+TEST(Extents, ZeroAndNegativeBitBltExtents) {
+  Canvas source(4, 4, 32), target(4, 4, 32);
+  source.Fill(RGB(5, 5, 5));
+  target.Fill(RGB(0, 0, 0));
+  EXPECT_TRUE(BitBlt(target.dc, 0, 0, 0, 4, source.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(0, 0, 0));
+  // A negative width in both rectangles is the same rectangle drawn
+  // leftwards: pixels 1..2.
+  EXPECT_TRUE(BitBlt(target.dc, 3, 0, -2, 1, source.dc, 3, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(5, 5, 5));
+  EXPECT_EQ(GetPixel(target.dc, 2, 0), RGB(5, 5, 5));
+  EXPECT_EQ(GetPixel(target.dc, 3, 0), RGB(0, 0, 0));
+}
+
+}  // namespace
