@@ -6,8 +6,10 @@
 //                                                   + diffuse_m * diffuse_l * max(0, N.L))
 //   specular = sum over lights of atten * spot * specular_m * specular_l * max(0, N.H)^power
 // with N the unit normal, L the unit vector from the vertex to the light, and
-// H the unit half vector of L and the direction to the eye. The diffuse alpha
-// is the material's diffuse alpha. Both colours are clamped to 0..1.
+// H the unit half vector of L and the direction to the eye (a local viewer).
+// A light adds no highlight where N.L <= 0, so that faces turned away from it
+// stay dark. The diffuse alpha is the material's diffuse alpha. Both colours
+// are clamped to 0..1. Lighting happens in world space.
 //
 //   atten = 1 / (attenuation0 + attenuation1 * d + attenuation2 * d^2) for
 //           point and spot lights at distance d (0 beyond `range`), 1 for

@@ -39,10 +39,10 @@ struct RenderStates {
   bool depthWrite = true;
   CompareFunc depthFunc = CompareFunc::LessEqual;
   BlendMode blend = BlendMode::Opaque;
-  bool lighting = true;   // for Vertex input; without it vertices take the material's diffuse
+  bool lighting = true;   // for Vertex input; without it vertices are opaque white
   bool specular = false;  // specular highlights computed and added
   bool dither = false;    // ordered dither on 16-bit and 8-bit targets
-  bool colorKey = true;   // honour the bound texture's colour key
+  bool colorKey = true;   // honour the bound texture's colour key, if it has one
   TextureFilter filter = TextureFilter::Nearest;
   MipFilter mipFilter = MipFilter::None;
   TextureAddress address = TextureAddress::Wrap;

@@ -15,7 +15,11 @@
 // a guard band well outside the viewport and then scissored exactly to the
 // viewport, which gives the same pixels); the viewport mapping; and
 // rasterisation with the top-left fill convention, so that a pixel on an
-// edge shared by two faces belongs to exactly one of them.
+// edge shared by two faces belongs to exactly one of them. Pixel centres lie
+// at half-integer coordinates (pixel (i, j) spans [i, i + 1) x [j, j + 1)),
+// and screen positions are snapped to 1/16 pixel. Texture coordinates are
+// interpolated perspective-correctly; colours, specular colours, fog and
+// depth linearly in screen space, as Gouraud shading does.
 //
 // A Renderer allocates while it grows its vertex buffers, never per face.
 // It is not thread-safe: use one per thread.
@@ -52,8 +56,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Binds the colour target; false (and nothing bound) when its format is
-  // Unsupported, a Palette8 target has no palette, or the memory is missing.
+  // Binds the colour target and sets the viewport to all of it; false (and
+  // nothing bound) when its format is Unsupported, a Palette8 target has no
+  // palette, the memory is missing or the pitch is shorter than a row. A
+  // depth target smaller than the new colour target is unbound.
   bool SetColorTarget(const ColorTarget& target);
   // Binds a depth target of at least the colour target's size, or none.
   bool SetDepthTarget(const DepthTarget* target);

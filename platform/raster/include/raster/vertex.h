@@ -25,8 +25,11 @@ struct LitVertex {
 
 // A vertex already in screen space: x and y in pixels of the target (the
 // centre of pixel (i, j) is at (i + 0.5, j + 0.5)), z the depth from 0 to 1,
-// rhw the reciprocal of the camera-space w (1 when there is no perspective).
-// The specular alpha carries the fog factor (255 no fog, 0 all fog).
+// rhw the reciprocal of the camera-space w (1 when there is no perspective;
+// a value that is not positive counts as 1). The transforms and the viewport
+// mapping do not apply, but the viewport still bounds what is drawn; a depth
+// outside 0..1 is clamped, not clipped. The specular alpha carries the fog
+// factor (255 no fog, 0 all fog).
 struct ScreenVertex {
   float x = 0, y = 0, z = 0, rhw = 1;
   Argb diffuse = 0xFFFFFFFF;
