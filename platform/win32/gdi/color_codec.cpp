@@ -107,17 +107,26 @@ std::uint32_t PixelValueMask(const PixelBuffer& buffer) {
 
 // ---- The contract's colour helpers -------------------------------------------------
 
-std::uint32_t ColorToPixel(COLORREF color, const PixelBuffer& buffer) {
-  if (buffer.format.IsIndexed()) {
-    if ((color >> 24) == 0x01) return (color & 0xFFFFu) & ((1u << buffer.format.bitCount) - 1u);
-    return static_cast<std::uint32_t>(NearestIndex(buffer.colorTable, RgbFromColorRef(color & 0xFFFFFFu)));
+std::uint32_t ColorToPixel(COLORREF color, const PixelFormat& format, const std::vector<RGBQUAD>& table) {
+  if (format.IsIndexed()) {
+    if ((color >> 24) == 0x01) return (color & 0xFFFFu) & ((1u << format.bitCount) - 1u);
+    return static_cast<std::uint32_t>(NearestIndex(table, RgbFromColorRef(color & 0xFFFFFFu)));
   }
   if ((color >> 24) == 0x01) return 0;  // a palette index means nothing without a palette
-  return DirectCodec(buffer.format).Encode(RgbFromColorRef(color & 0xFFFFFFu));
+  return DirectCodec(format).Encode(RgbFromColorRef(color & 0xFFFFFFu));
+}
+
+COLORREF PixelToColor(std::uint32_t pixel, const PixelFormat& format, const std::vector<RGBQUAD>& table) {
+  if (!format.IsIndexed()) return ColorRefFromRgb(DirectCodec(format).Decode(pixel));
+  return pixel < table.size() ? ColorRefFromRgb(RgbFromQuad(table[pixel])) : 0;
+}
+
+std::uint32_t ColorToPixel(COLORREF color, const PixelBuffer& buffer) {
+  return ColorToPixel(color, buffer.format, buffer.colorTable);
 }
 
 COLORREF PixelToColor(std::uint32_t pixel, const PixelBuffer& buffer) {
-  return ColorRefFromRgb(PixelDecoder(buffer).Decode(pixel));
+  return PixelToColor(pixel, buffer.format, buffer.colorTable);
 }
 
 std::uint32_t ReadPixel(const PixelBuffer& buffer, int x, int y) {

@@ -191,6 +191,10 @@ TEST(ColourHelpers, ContractConvertsLikeTheBlits) {
   indexed->colorTable[7] = RGBQUAD{0, 0, 255, 0};
   EXPECT_EQ(win32::ColorToPixel(RGB(250, 0, 0), *indexed), 7u);
   EXPECT_EQ(win32::ColorToPixel(PALETTEINDEX(9), *indexed), 9u);
+  // Without a buffer: a surface's format.
+  EXPECT_EQ(win32::ColorToPixel(RGB(0, 255, 0), win32::PixelFormat::Rgb555(), {}), 0x03E0u);
+  EXPECT_EQ(win32::PixelToColor(0x001F, win32::PixelFormat{16, 0xF800, 0x07E0, 0x001F}, {}), RGB(0, 0, 255));
+  EXPECT_EQ(win32::PixelToColor(1, win32::PixelFormat::Indexed(8), {RGBQUAD{}, RGBQUAD{3, 2, 1, 0}}), RGB(1, 2, 3));
 }
 
 }  // namespace

@@ -101,6 +101,10 @@ HBITMAP CreateBitmapOnBuffer(PixelBufferPtr buffer, bool monochrome = false);
 std::uint32_t ColorToPixel(COLORREF color, const PixelBuffer& buffer);
 // The colour of a packed pixel (16 bits expanded by bit replication).
 COLORREF PixelToColor(std::uint32_t pixel, const PixelBuffer& buffer);
+// The same for a format without a buffer (a surface description, a palette
+// that is not a colour table yet). `table` is read for indexed formats only.
+std::uint32_t ColorToPixel(COLORREF color, const PixelFormat& format, const std::vector<RGBQUAD>& table);
+COLORREF PixelToColor(std::uint32_t pixel, const PixelFormat& format, const std::vector<RGBQUAD>& table);
 // The packed pixel a DC draws for a colour: as ColorToPixel, plus the DC's
 // palette for PALETTEINDEX / PALETTERGB colours on palette devices and the
 // black/white rule of monochrome bitmaps. CLR_INVALID for a bad DC.
