@@ -134,7 +134,7 @@ int GetClipBox(HDC hdc, LPRECT box) {
   if (!dc || !box) return ERROR;
   const RectList clip = dc->EffectiveClip();
   const POINT to = dc->LogicalToBuffer();
-  *box = Offset(Bounds(clip), -to.x, -to.y);
+  *box = clip.empty() ? RECT{0, 0, 0, 0} : Offset(Bounds(clip), -to.x, -to.y);
   return RegionKind(clip);
 }
 

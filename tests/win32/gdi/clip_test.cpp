@@ -127,6 +127,16 @@ TEST(DeviceClip, AWindowDcDrawsOnlyIntoItsVisibleParts) {
   long area = 0;
   for (const RECT& r : state.clip) area += (r.right - r.left) * (r.bottom - r.top);
   EXPECT_EQ(area, 3 * 3 + 2);  // the two visible pieces, however they are cut
+  // A window covered completely draws nothing and says so.
+  win32::SetDeviceClip(dc, {});
+  RECT box{1, 1, 1, 1};
+  EXPECT_EQ(GetClipBox(dc, &box), NULLREGION);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 0);
+  HBRUSH other = CreateSolidBrush(RGB(1, 1, 1));
+  EXPECT_TRUE(FillRect(dc, &all, other));
+  EXPECT_EQ(at(3, 3), 0xFFFF00u);
+  DeleteObject(other);
   DeleteObject(region);
   DeleteObject(brush);
   DeleteDC(dc);
