@@ -56,8 +56,9 @@ std::shared_ptr<BitmapObject> SelectedDib(HDC hdc) {
   return bitmap;
 }
 
-// Copies rows between a bitmap and DIB memory, converting formats.
-// `firstRow` is the bitmap row (top-down) of the view's first row.
+// Copies `rows` rows of `width` pixels from row `fromRow` of one buffer to
+// row `toRow` of the other (a bitmap and a view of DIB memory), converting
+// formats by the colour tables.
 void CopyRows(PixelBuffer& to, const PixelBuffer& from, int toRow, int fromRow, int rows, int width) {
   BlitTarget target;
   target.buffer = &to;
@@ -68,7 +69,7 @@ void CopyRows(PixelBuffer& to, const PixelBuffer& from, int toRow, int fromRow, 
   ExecuteBlit(target, &source, g, DescribeRop(SRCCOPY), 0);
 }
 
-// The bitmap rows (top-down) that DIB scan lines [start, start + count) are.
+// The first bitmap row (top-down) of DIB scan lines [start, start + count).
 int FirstBitmapRow(const DibLayout& layout, int bitmapHeight, UINT start, int count) {
   return layout.bottomUp ? bitmapHeight - static_cast<int>(start) - count : static_cast<int>(start);
 }
@@ -163,7 +164,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   return NewDeviceBitmap(width, height, like->format, table);
 }
 
-int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage) {
+int GetDIBits(HDC /*hdc: only DIB_PAL_COLORS would read it*/, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
+              BITMAPINFO* info, UINT usage) {
   auto b = FindBitmap(bitmap);
   if (!b || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
   const PixelBuffer& pixels = *b->buffer;
@@ -191,7 +193,6 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITM
   if (!ReadBitmapInfo(info, DIB_RGB_COLORS, nullptr, &layout)) return 0;
   info->bmiHeader.biSizeImage = static_cast<DWORD>(layout.imageSize);
   if (!bits) return 1;
-  (void)hdc;
   if (start >= static_cast<UINT>(pixels.height)) return 0;
   const int count = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(pixels.height) - start));
   PixelBuffer view;
