@@ -52,6 +52,24 @@ void StoreRow(const PixelBuffer& buffer, std::uint8_t* row, int x, int n, const 
   });
 }
 
+// Stores only the pixels `keep(i)` accepts (colour-keyed blits).
+template <class Keep>
+void StoreRowWhere(const PixelBuffer& buffer, std::uint8_t* row, int x, int n, const std::uint32_t* values,
+                   Keep keep) {
+  pixels::DispatchBits(buffer.format.bitCount, [&]<int Bits>() {
+    for (int i = 0; i < n; ++i)
+      if (keep(i)) pixels::Store<Bits>(row, x + i, values[i]);
+  });
+}
+
+// The raw values of source pixels: the columns listed, or from `first` on.
+void FetchColumns(const PixelBuffer& buffer, const std::uint8_t* row, int first, const int* columns, int n,
+                  std::uint32_t* out) {
+  pixels::DispatchBits(buffer.format.bitCount, [&]<int Bits>() {
+    for (int i = 0; i < n; ++i) out[i] = pixels::Fetch<Bits>(row, columns ? columns[i] : first + i);
+  });
+}
+
 // ---- Geometry ------------------------------------------------------------------------------
 
 struct Axis {
@@ -188,25 +206,28 @@ void Run(const BlitTarget& target, const BlitSource* source, BlitPlan& plan, con
 
   std::optional<RowConverter> converter;
   if (source) converter.emplace(view, target);
+  const bool sourceKeyed = source && view.key.has_value();
+  const bool keyed = sourceKeyed || target.key.has_value();
+  const bool copy = op.code == 0xCC;
+  const bool straight = source && plan.columns.Straight();
   const int dstBits = dst.format.bitCount;
-  const bool moveBytes =
-      source && op.code == 0xCC && plan.columns.Straight() && converter->IsRaw() && dstBits >= 8;
   const std::size_t bytesPerPixel = static_cast<std::size_t>(dstBits / 8);
-  const RowConverter::RowCopy fused = source && op.code == 0xCC && plan.columns.Straight()
-                                          ? converter->FusedCopy(dstBits)
-                                          : nullptr;
-  const std::size_t srcBytesPerPixel = static_cast<std::size_t>(view.buffer ? view.buffer->format.bitCount / 8 : 0);
+  const std::size_t srcBytesPerPixel = source ? static_cast<std::size_t>(view.buffer->format.bitCount / 8) : 0;
+  // The two one-pass paths whole frames take: moving bytes between buffers
+  // of one format, and the fused 24/32-bit row copies.
+  const bool moveBytes = copy && straight && !keyed && converter->IsRaw() && dstBits >= 8;
+  const RowConverter::RowCopy fused = copy && straight && !keyed ? converter->FusedCopy(dstBits) : nullptr;
   const std::uint32_t pattern = op.usesPattern ? ColorToPixel(patternColor, dst) : 0;
   const std::uint32_t mask = PixelValueMask(dst);
+  const bool needDest = op.usesDest || target.key.has_value();
 
-  std::vector<std::uint32_t> s, d, out;
-  if (!moveBytes) {
+  std::vector<std::uint32_t> s, d, out, raw;
+  if (!moveBytes && !fused) {
     const std::size_t widest = static_cast<std::size_t>(plan.area.right - plan.area.left);
     s.assign(widest, 0);
-    if (op.code != 0xCC) {
-      d.assign(widest, 0);
-      out.assign(widest, 0);
-    }
+    if (!copy || needDest) d.assign(widest, 0);
+    if (!copy) out.assign(widest, 0);
+    if (sourceKeyed) raw.assign(widest, 0);
   }
 
   for (const RECT& piece : pieces) {
@@ -218,7 +239,7 @@ void Run(const BlitTarget& target, const BlitSource* source, BlitPlan& plan, con
       const std::uint8_t* srcRow = source ? view.buffer->Row(plan.rows.At(y)) : nullptr;
       if (moveBytes) {
         std::memmove(dstRow + static_cast<std::size_t>(piece.left) * bytesPerPixel,
-                     srcRow + static_cast<std::size_t>(firstColumn) * bytesPerPixel,
+                     srcRow + static_cast<std::size_t>(firstColumn) * srcBytesPerPixel,
                      static_cast<std::size_t>(n) * bytesPerPixel);
         continue;
       }
@@ -228,13 +249,21 @@ void Run(const BlitTarget& target, const BlitSource* source, BlitPlan& plan, con
         continue;
       }
       if (source) converter->Convert(srcRow, firstColumn, columns, n, s.data());
-      if (op.code == 0xCC) {
-        StoreRow(dst, dstRow, piece.left, n, s.data());
+      if (sourceKeyed) FetchColumns(*view.buffer, srcRow, firstColumn, columns, n, raw.data());
+      if (needDest) FetchRow(dst, dstRow, piece.left, n, d.data());
+      const std::uint32_t* result = s.data();
+      if (!copy) {
+        ApplyRop(op.code, pattern, s.data(), d.data(), out.data(), n, mask);
+        result = out.data();
+      }
+      if (!keyed) {
+        StoreRow(dst, dstRow, piece.left, n, result);
         continue;
       }
-      if (op.usesDest) FetchRow(dst, dstRow, piece.left, n, d.data());
-      ApplyRop(op.code, pattern, s.data(), d.data(), out.data(), n, mask);
-      StoreRow(dst, dstRow, piece.left, n, out.data());
+      StoreRowWhere(dst, dstRow, piece.left, n, result, [&](int i) {
+        if (sourceKeyed && view.key->Holds(raw[static_cast<std::size_t>(i)])) return false;
+        return !target.key || target.key->Holds(d[static_cast<std::size_t>(i)]);
+      });
     }
   }
 }

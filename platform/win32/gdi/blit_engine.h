@@ -6,13 +6,23 @@
 #include <win32/pixel_buffer.h>
 #include <win32/types.h>
 
+#include <optional>
+
 #include "raster_op.h"
 #include "rect_list.h"
 
 namespace win32 {
 
+// Raw pixel values from low to high, inclusive (a DirectDraw colour key).
+struct KeyRange {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  bool Holds(std::uint32_t v) const { return v >= low && v <= high; }
+};
+
 struct BlitTarget {
   PixelBuffer* buffer = nullptr;
+  std::optional<KeyRange> key;  // when set, only pixels whose value it holds are written
   RectList clip;             // buffer coordinates; nothing outside is written
   bool monochrome = false;   // a monochrome bitmap (see gdi_blit.h)
   COLORREF textColor = 0;    // plain RGB: what a monochrome source's 0 bits become
@@ -23,6 +33,7 @@ struct BlitSource {
   const PixelBuffer* buffer = nullptr;
   bool monochrome = false;
   COLORREF bkColor = 0xFFFFFF;  // plain RGB: the colour that becomes 1 in a monochrome target
+  std::optional<KeyRange> key;  // when set, source pixels whose value it holds are not copied
 };
 
 // Rectangles in buffer coordinates with signed extents (a negative extent

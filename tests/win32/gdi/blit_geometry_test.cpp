@@ -3,6 +3,8 @@
 // and stretches inside one bitmap under a clip region.
 #include <gtest/gtest.h>
 
+#include <win32/gdi_device.h>
+
 #include "gdi_test_support.h"
 
 namespace {
@@ -92,6 +94,72 @@ TEST(Extents, ZeroAndNegativeBitBltExtents) {
   EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(5, 5, 5));
   EXPECT_EQ(GetPixel(target.dc, 2, 0), RGB(5, 5, 5));
   EXPECT_EQ(GetPixel(target.dc, 3, 0), RGB(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Blits between bare buffers, as surfaces make them.
+class BufferBlits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int x = 0; x < 4; ++x) Put(*source, x, 0, x == 1 ? 0u : 0x100000u * (x + 1));
+    for (int x = 0; x < 4; ++x) Put(*target, x, 0, 0x0000AAu);
+  }
+  static void Put(win32::PixelBuffer& b, int x, int y, std::uint32_t v) {
+    reinterpret_cast<std::uint32_t*>(b.Row(y))[x] = v;
+  }
+  static std::uint32_t At(const win32::PixelBuffer& b, int x, int y) {
+    return reinterpret_cast<const std::uint32_t*>(b.Row(y))[x];
+  }
+  win32::PixelBufferPtr source = win32::PixelBuffer::Create(4, 1, win32::PixelFormat::Rgb32());
+  win32::PixelBufferPtr target = win32::PixelBuffer::Create(4, 1, win32::PixelFormat::Rgb32());
+};
+
+TEST_F(BufferBlits, SourceColourKeyLeavesKeyedPixelsOut) {
+  win32::BufferBlit blit;
+  blit.width = blit.srcWidth = 4;
+  blit.height = blit.srcHeight = 1;
+  blit.sourceKey = win32::ColorKey{0, 0};  // black is transparent
+  ASSERT_TRUE(win32::BlitBuffer(*target, source.get(), blit));
+  EXPECT_EQ(At(*target, 0, 0), 0x100000u);
+  EXPECT_EQ(At(*target, 1, 0), 0x0000AAu);
+  EXPECT_EQ(At(*target, 2, 0), 0x300000u);
+}
+
+TEST_F(BufferBlits, DestinationColourKeyWritesOnlyOverTheKey) {
+  Put(*target, 2, 0, 0x800080u);  // the overlay's purple
+  win32::BufferBlit blit;
+  blit.width = blit.srcWidth = 4;
+  blit.height = blit.srcHeight = 1;
+  blit.destKey = win32::ColorKey{0x800080u, 0x800080u};
+  ASSERT_TRUE(win32::BlitBuffer(*target, source.get(), blit));
+  EXPECT_EQ(At(*target, 0, 0), 0x0000AAu);
+  EXPECT_EQ(At(*target, 2, 0), 0x300000u);
+}
+
+TEST_F(BufferBlits, ClipsStretchesAndConverts) {
+  auto small = win32::PixelBuffer::Create(2, 1, win32::PixelFormat::Rgb565());
+  win32::BufferBlit blit;
+  blit.width = 2;
+  blit.height = 1;
+  blit.srcWidth = 4;
+  blit.srcHeight = 1;
+  blit.clip = std::vector<RECT>{RECT{1, 0, 2, 1}};
+  ASSERT_TRUE(win32::BlitBuffer(*small, source.get(), blit));
+  std::uint16_t pixels[2];
+  std::memcpy(pixels, small->Row(0), 4);
+  EXPECT_EQ(pixels[0], 0);                  // clipped away
+  EXPECT_EQ(pixels[1], (0x30 >> 3) << 11);  // source pixel 2, red 0x30
+  win32::BufferBlit fill;
+  fill.width = 4;
+  fill.height = 1;
+  fill.rop = PATCOPY;
+  fill.pattern = RGB(0, 0, 255);
+  ASSERT_TRUE(win32::BlitBuffer(*target, nullptr, fill));
+  EXPECT_EQ(At(*target, 3, 0), 0x0000FFu);
+  EXPECT_FALSE(win32::BlitBuffer(*target, nullptr, win32::BufferBlit{}));  // SRCCOPY needs a source
 }
 
 }  // namespace

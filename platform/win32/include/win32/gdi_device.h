@@ -93,6 +93,33 @@ PixelBufferPtr GetBitmapBuffer(HBITMAP bitmap);
 // the monochrome blit rules (1-bit buffers only). Null for a null buffer.
 HBITMAP CreateBitmapOnBuffer(PixelBufferPtr buffer, bool monochrome = false);
 
+// ---- Blits between buffers ----------------------------------------------------------
+
+// A range of raw pixel values, low to high inclusive: a colour key.
+struct ColorKey {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+};
+
+// One block transfer between two buffers, as StretchBlt does it (same raster
+// ops, stretch rule, mirroring by negative extents, colour conversion through
+// colour tables) plus DirectDraw's colour keys. Rectangles are in buffer
+// coordinates.
+struct BufferBlit {
+  int x = 0, y = 0, width = 0, height = 0;
+  int srcX = 0, srcY = 0, srcWidth = 0, srcHeight = 0;
+  DWORD rop = 0x00CC0020;             // SRCCOPY
+  COLORREF pattern = 0;               // the brush colour of pattern ops
+  std::optional<ColorKey> sourceKey;  // source pixels in the range are not copied
+  std::optional<ColorKey> destKey;    // only target pixels in the range are written
+  std::optional<std::vector<RECT>> clip;  // target coordinates; none: the whole target
+};
+
+// Runs the blit, locking both buffers (one lock when they are the same; an
+// overlapping blit within one buffer reads the source as it was). `source` may
+// be null for ops that read none. False when a needed buffer is missing.
+bool BlitBuffer(PixelBuffer& target, const PixelBuffer* source, const BufferBlit& blit);
+
 // ---- Colours ---------------------------------------------------------------------
 
 // The packed pixel for a colour in `buffer`'s format: for indexed formats the
