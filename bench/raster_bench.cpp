@@ -130,7 +130,7 @@ void BM_RasterFrame(benchmark::State& state) {
   }
   WritePpm("raster.ppm", reinterpret_cast<const std::uint8_t*>(color.data()), kWidth * 4, false);
 }
-BENCHMARK(BM_RasterFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RasterFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 
 #ifdef DUOPANEL_HAVE_OSMESA
 // The raster matrices are row-major with row vectors; read as column-major
@@ -206,18 +206,24 @@ void BM_OSMesaFrame(benchmark::State& state) {
   glDeleteTextures(1, &texture);
   OSMesaDestroyContext(context);
 }
-BENCHMARK(BM_OSMesaFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OSMesaFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 #endif
 
-// Prints as usual and keeps each benchmark's milliseconds per frame.
+// Prints as usual and keeps each benchmark's median milliseconds per frame
+// over its repetitions (the machine may be busy with other work; the median
+// is steadier than any single run).
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        milliseconds[run.benchmark_name()] =
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (median || single)
+        milliseconds[run.run_name.function_name] =
             run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
+    }
   }
   std::map<std::string, double> milliseconds;
 };
@@ -234,19 +240,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  // Run names carry their options after a slash.
-  const auto byPrefix = [&](const std::string& prefix) {
-    auto it = reporter.milliseconds.lower_bound(prefix);
-    return it != reporter.milliseconds.end() && it->first.compare(0, prefix.size(), prefix) == 0
-               ? it
-               : reporter.milliseconds.end();
-  };
-  const auto ours = byPrefix("BM_RasterFrame");
-  const auto mesa = byPrefix("BM_OSMesaFrame");
+  const auto ours = reporter.milliseconds.find("BM_RasterFrame");
+  const auto mesa = reporter.milliseconds.find("BM_OSMesaFrame");
   if (ours != reporter.milliseconds.end())
-    std::printf("raster: %.2f ms per frame\n", ours->second);
+    std::printf("raster: %.2f ms per frame (median)\n", ours->second);
   if (mesa != reporter.milliseconds.end())
-    std::printf("osmesa (%s, LP_NUM_THREADS=%s): %.2f ms per frame\n", std::getenv("GALLIUM_DRIVER"),
+    std::printf("osmesa (%s, LP_NUM_THREADS=%s): %.2f ms per frame (median)\n", std::getenv("GALLIUM_DRIVER"),
                 std::getenv("LP_NUM_THREADS"), mesa->second);
   if (ours != reporter.milliseconds.end() && mesa != reporter.milliseconds.end())
     std::printf("ratio raster / osmesa: %.2f\n", ours->second / mesa->second);

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace raster::detail {
 
 struct SamplerLevel {
@@ -68,15 +72,47 @@ inline std::uint32_t LerpArgb(std::uint32_t a, std::uint32_t b, std::uint32_t w)
 
 inline bool IsKeyed(std::uint32_t texel, std::uint32_t key) { return (texel & 0xFFFFFF) == key; }
 
+// The bilinear blend of a 2 x 2 block with weights wx, wy (0..256) of the
+// right and the lower texels: LerpArgb(LerpArgb(t00, t10, wx),
+// LerpArgb(t01, t11, wx), wy), with both rows blended at once in SSE2's
+// 16-bit lanes where the machine has it.
+inline std::uint32_t Bilinear(std::uint32_t t00, std::uint32_t t10, std::uint32_t t01,
+                              std::uint32_t t11, std::uint32_t wx, std::uint32_t wy) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  // Lanes: the top row's texel in the low four, the bottom row's in the high.
+  const __m128i left = _mm_unpacklo_epi8(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)), _mm_cvtsi32_si128(static_cast<int>(t01))), zero);
+  const __m128i right = _mm_unpacklo_epi8(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t10)), _mm_cvtsi32_si128(static_cast<int>(t11))), zero);
+  const __m128i wr = _mm_set1_epi16(static_cast<short>(wx));
+  const __m128i wl = _mm_set1_epi16(static_cast<short>(256 - wx));
+  // 255 * 256 + 128 fits an unsigned 16-bit lane.
+  const __m128i rows = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wl), _mm_mullo_epi16(right, wr)), half), 8);
+  const __m128i top = rows, bottom = _mm_unpackhi_epi64(rows, rows);
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(wy));
+  const __m128i wt = _mm_set1_epi16(static_cast<short>(256 - wy));
+  const __m128i blend = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wt), _mm_mullo_epi16(bottom, wb)), half), 8);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(blend, zero)));
+#else
+  return LerpArgb(LerpArgb(t00, t10, wx), LerpArgb(t01, t11, wx), wy);
+#endif
+}
+
 // Forced inline: these run once per fragment inside the span loops.
 #define RASTER_ALWAYS_INLINE inline __attribute__((always_inline))
 
 // Where a sample falls in a level: the texel under it (nearest), or the
 // top-left texel of the 2 x 2 block around it and the weights (0..256) of the
 // right and lower texels (bilinear).
+// No member initialisers: arrays of these live on the stack of the span
+// loops, which fill them.
 struct TexelPosition {
-  int x = 0, y = 0;
-  std::uint32_t wx = 0, wy = 0;
+  int x, y;
+  std::uint32_t wx, wy;
 };
 
 template <TextureFilter Filter>
@@ -125,7 +161,7 @@ RASTER_ALWAYS_INLINE bool Fetch(const SamplerLevel& l, std::uint32_t key, TexelP
       if (IsKeyed(t01, key)) t01 = nearest;
       if (IsKeyed(t11, key)) t11 = nearest;
     }
-    *out = LerpArgb(LerpArgb(t00, t10, p.wx), LerpArgb(t01, t11, p.wx), p.wy);
+    *out = Bilinear(t00, t10, t01, t11, p.wx, p.wy);
     return true;
   }
 }
