@@ -360,6 +360,15 @@ void Renderer::EnableLight(int index, bool on) {
   lightOn_[index] = on;
 }
 
+const Light& Renderer::GetLight(int index) const {
+  static const Light kNone;
+  return index >= 0 && index < kMaxLights ? lights_[index] : kNone;
+}
+
+bool Renderer::LightEnabled(int index) const {
+  return index >= 0 && index < kMaxLights && lightOn_[index];
+}
+
 namespace {
 
 // The part of `rect` (or of the whole area) inside width x height.

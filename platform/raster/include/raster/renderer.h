@@ -75,6 +75,9 @@ class Renderer {
   // is disabled.
   void SetLight(int index, const Light& light);
   void EnableLight(int index, bool on);
+  // The light at `index` (a default light when out of range) and whether it is on.
+  const Light& GetLight(int index) const;
+  bool LightEnabled(int index) const;
   void SetMaterial(const Material& material) { material_ = material; }
   void SetAmbient(ColorF ambient) { ambient_ = ambient; }
   void SetFog(const Fog& fog) { fog_ = fog; }
