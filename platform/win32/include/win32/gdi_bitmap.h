@@ -58,8 +58,9 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // description: from the bottom for a positive biHeight) into `bits`, converted
 // to the format that `info` describes, and fills its colour table.
 // With null `bits`: biBitCount 0 fills the header with the bitmap's own format;
-// otherwise fills biSizeImage and the colour table. Returns the lines copied
-// (or TRUE for a header-only call), 0 on failure.
+// otherwise fills biSizeImage and the colour table. Colour tables are given
+// as RGB only: `usage` must be DIB_RGB_COLORS. Returns the lines copied (or
+// TRUE for a call without bits), 0 on failure.
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
               UINT usage);
 

@@ -19,7 +19,8 @@ BOOL DeleteDC(HDC hdc);
 // Selects a bitmap (memory DCs only), brush, pen, font or region into the DC
 // and returns the previously selected object of that kind. A region is copied
 // as the clip region (SelectClipRgn) and the result is the region's kind
-// (SIMPLEREGION, ...) cast to a handle. Null on failure.
+// (SIMPLEREGION, ...) cast to a handle. Null on failure, and for palettes,
+// which SelectPalette selects.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 
 // OBJ_BITMAP, OBJ_BRUSH, OBJ_PEN, OBJ_FONT or OBJ_PAL: the selected object.
