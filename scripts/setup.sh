@@ -11,6 +11,8 @@ packages=(
   libpng-dev zlib1g-dev
   libfltk1.3-dev
   xvfb x11-apps imagemagick
+  libosmesa6-dev
+  assimp-testmodels
   clang libclang-rt-14-dev
 )
 
