@@ -25,10 +25,10 @@ struct IDirect3DRM3 : IUnknown {
 using LPDIRECT3DRM = IDirect3DRM*;
 using LPDIRECT3DRM3 = IDirect3DRM3*;
 
-// 2bc49361-8327-11cf-ac4a-0000c03825a1
-extern const IID IID_IDirect3DRM;
-// 4516ec83-8f20-11d0-9b6d-0000c0781bc3
-extern const IID IID_IDirect3DRM3;
+// Constants in the header, so that code which binds to the library at run
+// time can ask for the interfaces without linking it.
+inline constexpr IID IID_IDirect3DRM = {0x2bc49361, 0x8327, 0x11cf, {0xac, 0x4a, 0x00, 0x00, 0xc0, 0x38, 0x25, 0xa1}};
+inline constexpr IID IID_IDirect3DRM3 = {0x4516ec83, 0x8f20, 0x11d0, {0x9b, 0x6d, 0x00, 0x00, 0xc0, 0x78, 0x1b, 0xc3}};
 
 // Creates a retained-mode object and stores its IDirect3DRM interface,
 // holding one reference, in *object. E_POINTER for a null `object`,
