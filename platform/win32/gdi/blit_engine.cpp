@@ -72,6 +72,22 @@ void FetchColumns(const PixelBuffer& buffer, const std::uint8_t* row, int first,
 
 // ---- Geometry ------------------------------------------------------------------------------
 
+// Beyond these a blit is refused: coordinates and extents stay far from
+// overflow (and from tables larger than any buffer).
+constexpr int kMaxCoordinate = 1 << 28;
+constexpr int kMaxExtent = 1 << 24;
+
+bool IsReasonable(const BlitGeometry& g) {
+  auto coordinate = [](int v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
+  auto extent = [](int v) { return v >= -kMaxExtent && v <= kMaxExtent; };
+  return coordinate(g.x) && coordinate(g.y) && coordinate(g.srcX) && coordinate(g.srcY) && extent(g.width) &&
+         extent(g.height) && extent(g.srcWidth) && extent(g.srcHeight);
+}
+
+// The source pixel (of m) that destination pixel i (of n) samples: the one
+// under its centre, the one before when the centre is on a border.
+int SampleOf(int i, int n, int m) { return static_cast<int>(((2LL * i + 1) * m - 1) / (2LL * n)); }
+
 struct Axis {
   int start = 0;  // first covered coordinate
   int count = 0;
@@ -87,48 +103,54 @@ Axis Normalize(int start, int extent) {
 class AxisMap {
  public:
   AxisMap() = default;
-  // `dest` and `source` normalized; `limit` the source buffer's size on this axis.
-  AxisMap(const Axis& dest, const Axis& source) : destStart_(dest.start) {
+  // `dest` and `source` normalized. Only destination coordinates in
+  // [visibleFirst, visibleLast) (the target's extent) get a table entry, so a
+  // huge destination costs no more than the target it lands in.
+  AxisMap(const Axis& dest, const Axis& source, int visibleFirst, int visibleLast) {
     const bool mirrored = dest.mirrored != source.mirrored;
     straight_ = !mirrored && dest.count == source.count;
     offset_ = source.start - dest.start;
-    if (!straight_) {
-      table_ = StretchMap(dest.count, source.count, mirrored);
-      for (int& v : table_) v += source.start;
+    first_ = std::max(dest.start, visibleFirst);
+    last_ = std::max(first_, std::min(dest.start + dest.count, visibleLast));
+    if (straight_) return;
+    table_.resize(static_cast<std::size_t>(last_ - first_));
+    for (int p = first_; p < last_; ++p) {
+      const int i = p - dest.start;
+      table_[static_cast<std::size_t>(p - first_)] =
+          source.start + SampleOf(mirrored ? dest.count - 1 - i : i, dest.count, source.count);
     }
   }
 
   bool Straight() const { return straight_; }
-  int At(int dest) const { return straight_ ? dest + offset_ : table_[static_cast<std::size_t>(dest - destStart_)]; }
+  int At(int dest) const { return straight_ ? dest + offset_ : table_[static_cast<std::size_t>(dest - first_)]; }
   // The list of source coordinates from `dest` on, or null when straight.
-  const int* From(int dest) const {
-    return straight_ ? nullptr : table_.data() + (dest - destStart_);
-  }
+  const int* From(int dest) const { return straight_ ? nullptr : table_.data() + (dest - first_); }
   // Moves every source coordinate by -delta (reading from a copy).
   void Rebase(int delta) {
     offset_ -= delta;
     for (int& v : table_) v -= delta;
   }
-  // The destination range [first, last) (absolute) whose source lies in [0, limit).
-  std::pair<int, int> Valid(int destCount, int limit) const {
-    int first = -1, last = -1;
+  // The visible destination range [first, last) whose source lies in [0, limit).
+  std::pair<int, int> Valid(int limit) const {
     if (straight_) {
-      first = std::max(destStart_, -offset_);
-      last = std::min(destStart_ + destCount, limit - offset_);
+      const int first = std::max(first_, -offset_);
+      const int last = std::min(last_, limit - offset_);
       return first < last ? std::pair{first, last} : std::pair{0, 0};
     }
-    for (int i = 0; i < destCount; ++i) {
-      const int v = table_[static_cast<std::size_t>(i)];
+    int first = -1, last = -1;
+    for (int p = first_; p < last_; ++p) {
+      const int v = table_[static_cast<std::size_t>(p - first_)];
       if (v >= 0 && v < limit) {
-        if (first < 0) first = destStart_ + i;
-        last = destStart_ + i + 1;
+        if (first < 0) first = p;
+        last = p + 1;
       }
     }
     return first < 0 ? std::pair{0, 0} : std::pair{first, last};
   }
 
  private:
-  int destStart_ = 0;
+  int first_ = 0;  // visible destination range
+  int last_ = 0;
   bool straight_ = true;
   int offset_ = 0;
   std::vector<int> table_;
@@ -162,16 +184,17 @@ struct BlitPlan {
   RECT area{0, 0, 0, 0};  // destination pixels that have a source (buffer coordinates)
 };
 
-BlitPlan Plan(const BlitGeometry& g, const PixelBuffer* source) {
+BlitPlan Plan(const BlitGeometry& g, const PixelBuffer& target, const PixelBuffer* source) {
   BlitPlan plan;
   const Axis dx = Normalize(g.x, g.width);
   const Axis dy = Normalize(g.y, g.height);
-  plan.area = RECT{dx.start, dy.start, dx.start + dx.count, dy.start + dy.count};
+  const RECT bounds{0, 0, target.width, target.height};
+  plan.area = Intersection(RECT{dx.start, dy.start, dx.start + dx.count, dy.start + dy.count}, bounds);
   if (!source) return plan;
-  plan.columns = AxisMap(dx, Normalize(g.srcX, g.srcWidth));
-  plan.rows = AxisMap(dy, Normalize(g.srcY, g.srcHeight));
-  const auto [x0, x1] = plan.columns.Valid(dx.count, source->width);
-  const auto [y0, y1] = plan.rows.Valid(dy.count, source->height);
+  plan.columns = AxisMap(dx, Normalize(g.srcX, g.srcWidth), 0, target.width);
+  plan.rows = AxisMap(dy, Normalize(g.srcY, g.srcHeight), 0, target.height);
+  const auto [x0, x1] = plan.columns.Valid(source->width);
+  const auto [y0, y1] = plan.rows.Valid(source->height);
   plan.area = RECT{x0, y0, x1, y1};
   return plan;
 }
@@ -273,9 +296,7 @@ void Run(const BlitTarget& target, const BlitSource* source, BlitPlan& plan, con
 std::vector<int> StretchMap(int count, int sourceCount, bool mirrored) {
   std::vector<int> map(static_cast<std::size_t>(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i)
-    map[static_cast<std::size_t>(i)] =
-        static_cast<int>(((2LL * i + 1) * sourceCount - 1) / (2LL * count));
-  if (mirrored) std::reverse(map.begin(), map.end());
+    map[static_cast<std::size_t>(i)] = SampleOf(mirrored ? count - 1 - i : i, count, sourceCount);
   return map;
 }
 
@@ -287,7 +308,8 @@ bool ExecuteBlit(const BlitTarget& target, const BlitSource* source, const BlitG
   if (geometry.width == 0 || geometry.height == 0) return true;
   if (source && (geometry.srcWidth == 0 || geometry.srcHeight == 0)) return true;
 
-  BlitPlan plan = Plan(geometry, source ? source->buffer : nullptr);
+  if (!IsReasonable(geometry)) return false;
+  BlitPlan plan = Plan(geometry, *target.buffer, source ? source->buffer : nullptr);
   if (IsEmptyRect(plan.area)) return true;
 
   if (!source || source->buffer == target.buffer) {

@@ -163,3 +163,31 @@ TEST_F(BufferBlits, ClipsStretchesAndConverts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbsurdGeometry, HugeOrOverflowingRectanglesAreRefused) {
+  gdi_test::Canvas source(4, 4, 32), target(4, 4, 32);
+  target.Fill(RGB(7, 7, 7));
+  EXPECT_FALSE(StretchBlt(target.dc, 0, 0, 2147483647, 4, source.dc, 0, 0, 4, 4, SRCCOPY));
+  EXPECT_FALSE(BitBlt(target.dc, 2147483600, 0, 100, 4, source.dc, 0, 0, SRCCOPY));
+  EXPECT_FALSE(StretchBlt(target.dc, 0, 0, 4, 4, source.dc, -2147483647, 0, 4, 4, SRCCOPY));
+  EXPECT_FALSE(PatBlt(target.dc, 0, 0, -2147483647, -2147483647, BLACKNESS));
+  EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(7, 7, 7));
+}
+
+TEST(AbsurdGeometry, AVeryWideStretchCostsOnlyTheVisiblePart) {
+  gdi_test::Canvas source(2, 1, 32), target(4, 1, 32);
+  SetPixel(source.dc, 0, 0, RGB(10, 0, 0));
+  SetPixel(source.dc, 1, 0, RGB(20, 0, 0));
+  // 1 << 24 pixels wide, starting 2 pixels left of the target: every visible
+  // pixel samples source pixel 0.
+  ASSERT_TRUE(StretchBlt(target.dc, -2, 0, 1 << 24, 1, source.dc, 0, 0, 2, 1, SRCCOPY));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(target.dc, x, 0), RGB(10, 0, 0)) << x;
+  // Mirrored and ending at the target's right edge: the visible pixels are the
+  // last of the destination, which show the first source pixel.
+  ASSERT_TRUE(StretchBlt(target.dc, 4, 0, -(1 << 24), 1, source.dc, 0, 0, 2, 1, SRCCOPY));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(target.dc, x, 0), RGB(10, 0, 0)) << x;
+}
+
+}  // namespace

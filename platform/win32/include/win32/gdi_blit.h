@@ -51,7 +51,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, in
 // source pixel under the destination pixel's centre, or the one before it
 // when the centre lies exactly on a border. Shrinking by 2 takes pixels
 // 0, 2, 4, ...; by 3 the middle ones 1, 4, 7, .... A mirrored copy is the
-// plain copy reversed, pixel for pixel.
+// plain copy reversed, pixel for pixel. Coordinates beyond +-2^28 and extents
+// beyond +-2^24 are refused (FALSE).
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
                 int srcWidth, int srcHeight, DWORD rop);
 
