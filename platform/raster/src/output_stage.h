@@ -1,0 +1,64 @@
+// The output stage: blending with the target, dithering and packing into
+// the target's format.
+#pragma once
+
+#include <algorithm>
+
+#include "pixel_formats.h"
+#include "pixel_pipeline.h"
+
+namespace raster::detail {
+
+
+constexpr std::uint8_t kBayer4[4][4] = {
+    {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+template <BlendMode B>
+inline std::uint32_t Blend(std::uint32_t src, std::uint32_t dst) {
+  if constexpr (B == BlendMode::Alpha) {
+    const std::uint32_t a = AlphaOf(src);
+    return LerpArgb(dst, src, a + (a >> 7));
+  } else {
+    return (std::min(255u, AlphaOf(src) + AlphaOf(dst)) << 24) |
+           (std::min(255u, RedOf(src) + RedOf(dst)) << 16) |
+           (std::min(255u, GreenOf(src) + GreenOf(dst)) << 8) |
+           std::min(255u, BlueOf(src) + BlueOf(dst));
+  }
+}
+
+template <ColorFormat F, BlendMode B, bool Dither>
+void Output(const PixelContext& ctx, const Fragments& f) {
+  using Traits = FormatTraits<F>;
+  const NearestColorTable* palette = ctx.color.palette;
+  for (int i = 0; i < f.count; ++i) {
+    if (!f.live[i]) continue;
+    std::uint8_t* pixel = ctx.color.Row(f.y[i]) + f.x[i] * Traits::kBytes;
+    std::uint32_t c = f.color[i];
+    if constexpr (B != BlendMode::Opaque) c = Blend<B>(c, Traits::Load(pixel, palette));
+    if constexpr (Dither)
+      Traits::StoreDithered(pixel, c, kBayer4[f.y[i] & 3][f.x[i] & 3], palette);
+    else
+      Traits::Store(pixel, c, palette);
+  }
+}
+
+template <ColorFormat F>
+PixelPipeline::WriteFn PickOutput(BlendMode b, bool dither) {
+  constexpr bool kDitherable = FormatTraits<F>::kBytes <= 2;
+  if (kDitherable && dither) {
+    switch (b) {
+      case BlendMode::Alpha: return &Output<F, BlendMode::Alpha, kDitherable>;
+      case BlendMode::Additive: return &Output<F, BlendMode::Additive, kDitherable>;
+      case BlendMode::Opaque: break;
+    }
+    return &Output<F, BlendMode::Opaque, kDitherable>;
+  }
+  switch (b) {
+    case BlendMode::Alpha: return &Output<F, BlendMode::Alpha, false>;
+    case BlendMode::Additive: return &Output<F, BlendMode::Additive, false>;
+    case BlendMode::Opaque: break;
+  }
+  return &Output<F, BlendMode::Opaque, false>;
+}
+
+}  // namespace raster::detail
