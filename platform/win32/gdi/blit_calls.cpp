@@ -2,6 +2,7 @@
 // ExecuteBlit.
 #include <win32/gdi_blit.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "blit_engine.h"
@@ -84,9 +85,16 @@ BOOL BlitToDc(HDC dest, int x, int y, int width, int height, const BlitSource* s
 bool FillLogicalRect(const DcObject& dc, const RECT& rect, COLORREF color, std::uint8_t ropCode) {
   const PixelBufferPtr buffer = dc.Target();
   if (!buffer) return false;
+  // Cut to the target first (in 64 bits): any rectangle a caller passes,
+  // however large, fills at most the target.
   const POINT to = dc.LogicalToBuffer();
-  const BlitGeometry g{rect.left + to.x, rect.top + to.y, rect.right - rect.left, rect.bottom - rect.top,
-                       0, 0, 0, 0};
+  const long long left = std::max<long long>(std::min(rect.left, rect.right) + 0LL + to.x, 0);
+  const long long top = std::max<long long>(std::min(rect.top, rect.bottom) + 0LL + to.y, 0);
+  const long long right = std::min<long long>(std::max(rect.left, rect.right) + 0LL + to.x, buffer->width);
+  const long long bottom = std::min<long long>(std::max(rect.top, rect.bottom) + 0LL + to.y, buffer->height);
+  if (left >= right || top >= bottom) return true;
+  const BlitGeometry g{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                       static_cast<int>(bottom - top), 0, 0, 0, 0};
   RasterOp op = DescribeRop(static_cast<DWORD>(ropCode) << 16);
   op.usesSource = false;
   return ExecuteBlit(TargetOf(dc, buffer.get()), nullptr, g, op, dc.ResolveColor(color));

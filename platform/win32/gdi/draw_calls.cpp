@@ -14,6 +14,18 @@ using namespace win32;
 
 namespace {
 
+// The buffer position of a logical point, when the DC may draw there.
+bool ToBuffer(const DcObject& dc, int x, int y, int* bx, int* by) {
+  const POINT to = dc.LogicalToBuffer();
+  const long long px = x + 0LL + to.x, py = y + 0LL + to.y;
+  const RectList clip = dc.EffectiveClip();  // always within the buffer
+  if (px < 0 || py < 0 || px > 1 << 30 || py > 1 << 30 || !Contains(clip, static_cast<LONG>(px), static_cast<LONG>(py)))
+    return false;
+  *bx = static_cast<int>(px);
+  *by = static_cast<int>(py);
+  return true;
+}
+
 RECT Ordered(int left, int top, int right, int bottom) {
   return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
@@ -32,25 +44,39 @@ class PenPlotter {
     active_ = true;
   }
 
-  // One point of the path: a square of the pen's width centred on it.
-  void Plot(int x, int y) {
+  // One point of the path (buffer coordinates): a square of the pen's width
+  // centred on it.
+  void PlotBuffer(int x, int y) {
     const int half = width_ / 2;
     for (int py = y - half; py < y - half + width_; ++py)
-      for (int px = x - half; px < x - half + width_; ++px) PlotPixel(px + offset_.x, py + offset_.y);
+      for (int px = x - half; px < x - half + width_; ++px) PlotPixel(px, py);
   }
 
-  // A line from a to b, b excluded (Bresenham).
-  void Line(POINT a, POINT b) {
-    if (!active_) return;
+  // A line from a to b, b excluded (Bresenham). Lines reaching beyond
+  // +-2^20 are refused, and drawing stops once the line has left the clip
+  // for good, so no line costs more than a few million steps.
+  bool Line(POINT a, POINT b) {
+    if (!active_) return true;
+    constexpr long long kLimit = 1 << 20;
+    const long long ax = a.x + 0LL + offset_.x, ay = a.y + 0LL + offset_.y;
+    const long long bx = b.x + 0LL + offset_.x, by = b.y + 0LL + offset_.y;
+    for (long long v : {ax, ay, bx, by})
+      if (v < -kLimit || v > kLimit) return false;
+    const RECT reach = Bounds(clip_);
+    const int margin = width_;
     std::lock_guard lock(target_->mutex);
     pen_ = ColorToPixel(color_, *target_);
     mask_ = PixelValueMask(*target_);
-    int x = a.x, y = a.y;
-    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int x = static_cast<int>(ax), y = static_cast<int>(ay);
+    const int ex = static_cast<int>(bx), ey = static_cast<int>(by);
+    const int dx = std::abs(ex - x), dy = -std::abs(ey - y);
+    const int sx = x < ex ? 1 : -1, sy = y < ey ? 1 : -1;
     int error = dx + dy;
-    while (x != b.x || y != b.y) {
-      Plot(x, y);
+    while (x != ex || y != ey) {
+      if ((sx > 0 && x >= reach.right + margin) || (sx < 0 && x < reach.left - margin) ||
+          (sy > 0 && y >= reach.bottom + margin) || (sy < 0 && y < reach.top - margin))
+        break;  // moving away from everything drawable
+      PlotBuffer(x, y);
       const int e2 = 2 * error;
       if (e2 >= dy) {
         error += dy;
@@ -61,6 +87,7 @@ class PenPlotter {
         y += sy;
       }
     }
+    return true;
   }
 
   bool Active() const { return active_; }
@@ -119,9 +146,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   const PixelBufferPtr target = dc->Target();
   if (!target) return CLR_INVALID;
-  const POINT to = dc->LogicalToBuffer();
-  const int bx = x + to.x, by = y + to.y;
-  if (!Contains(dc->EffectiveClip(), bx, by)) return CLR_INVALID;
+  int bx, by;
+  if (!ToBuffer(*dc, x, y, &bx, &by)) return CLR_INVALID;
   std::lock_guard lock(target->mutex);
   return PixelToColor(ReadPixel(*target, bx, by), *target);
 }
@@ -131,9 +157,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
   const PixelBufferPtr target = dc->Target();
   if (!target) return CLR_INVALID;
-  const POINT to = dc->LogicalToBuffer();
-  const int bx = x + to.x, by = y + to.y;
-  if (!Contains(dc->EffectiveClip(), bx, by)) return CLR_INVALID;
+  int bx, by;
+  if (!ToBuffer(*dc, x, y, &bx, &by)) return CLR_INVALID;
   const COLORREF plain = dc->ResolveColor(color);
   std::lock_guard lock(target->mutex);
   const std::uint32_t pixel = ColorToPixel(plain, *target);
@@ -163,9 +188,9 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position) {
 BOOL LineTo(HDC hdc, int x, int y) {
   auto dc = FindDc(hdc);
   if (!dc) return FALSE;
-  PenPlotter(*dc).Line(dc->state.currentPosition, POINT{x, y});
+  const bool drawn = PenPlotter(*dc).Line(dc->state.currentPosition, POINT{x, y});
   dc->state.currentPosition = POINT{x, y};
-  return TRUE;
+  return drawn ? TRUE : FALSE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {

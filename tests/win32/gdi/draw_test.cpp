@@ -138,3 +138,25 @@ TEST_F(Drawing, WindowOriginShiftsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbsurdDrawing, HugeRectanglesAndLinesStayBoundedAndClipped) {
+  gdi_test::Canvas canvas(4, 4, 32);
+  canvas.Fill(RGB(255, 255, 255));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+  RECT everything{-2147483647, -2147483647, 2147483647, 2147483647};
+  EXPECT_EQ(FillRect(canvas.dc, &everything, brush), 1);
+  EXPECT_EQ(GetPixel(canvas.dc, 3, 3), RGB(0, 0, 0));
+  DeleteObject(brush);
+  canvas.Fill(RGB(255, 255, 255));
+  // A long line through the canvas from far away draws its visible part.
+  MoveToEx(canvas.dc, -1000000, 1, nullptr);
+  EXPECT_TRUE(LineTo(canvas.dc, 1000000, 1));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(canvas.dc, x, 1), RGB(0, 0, 0)) << x;
+  EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 255, 255));
+  MoveToEx(canvas.dc, 0, 0, nullptr);
+  EXPECT_FALSE(LineTo(canvas.dc, 2147483647, 2147483647));
+}
+
+}  // namespace
