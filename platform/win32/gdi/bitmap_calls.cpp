@@ -232,8 +232,11 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
   BlitSource source;
   source.buffer = &view;
   // A bottom-up DIB counts its source rows from the bottom.
-  const int top = layout.bottomUp ? layout.height - ySrc - srcHeight : ySrc;
-  if (!BlitToDc(hdc, xDest, yDest, destWidth, destHeight, &source, xSrc, top, srcWidth, srcHeight, rop)) return 0;
+  const long long top = layout.bottomUp ? layout.height - (ySrc + 0LL) - srcHeight : ySrc;
+  if (top < -(1 << 28) || top > (1 << 28)) return 0;
+  if (!BlitToDc(hdc, xDest, yDest, destWidth, destHeight, &source, xSrc, static_cast<int>(top), srcWidth, srcHeight,
+                rop))
+    return 0;
   return srcHeight < 0 ? -srcHeight : srcHeight;
 }
 

@@ -85,6 +85,11 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
 int OffsetRgn(HRGN region, int dx, int dy) {
   auto r = FindRegion(region);
   if (!r) return ERROR;
+  const RECT box = Bounds(r->rects);
+  constexpr long long kLimit = 1 << 30;
+  if (!r->rects.empty() && (box.left + 0LL + dx < -kLimit || box.right + 0LL + dx > kLimit ||
+                            box.top + 0LL + dy < -kLimit || box.bottom + 0LL + dy > kLimit))
+    return ERROR;  // would leave the coordinate range: unchanged
   r->rects = OffsetAll(r->rects, dx, dy);
   return RegionKind(r->rects);
 }
