@@ -6,6 +6,9 @@
 
 #include "gdi_test_support.h"
 
+// Readable names for the offsets of the parameterized tests.
+static void PrintTo(const POINT& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
 namespace {
 
 using gdi_test::Canvas;

@@ -28,6 +28,8 @@ const Depth kDepths[] = {
     {"32", 32, 0, 0, 0},
 };
 
+void PrintTo(const Depth& d, std::ostream* os) { *os << d.name; }
+
 // Colours every format holds exactly: black and white, and for the indexed
 // ones whatever their table holds.
 const COLORREF kExact[] = {RGB(0, 0, 0), RGB(255, 255, 255)};

@@ -15,6 +15,8 @@ struct CombineCase {
   std::vector<POINT> outside;
 };
 
+void PrintTo(const CombineCase& c, std::ostream* os) { *os << c.name; }
+
 // a = (0,0)-(4,4), b = (2,2)-(6,6).
 class Combining : public ::testing::TestWithParam<CombineCase> {};
 

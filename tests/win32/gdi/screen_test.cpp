@@ -19,6 +19,10 @@ struct SettingsCase {
   std::size_t problems;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+  *os << '"' << (c.screen ? c.screen : "(unset)") << "\" \"" << (c.mm ? c.mm : "(unset)") << '"';
+}
+
 class ScreenSettings : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(ScreenSettings, ParseOrFallBackToTheDefault) {

@@ -17,6 +17,10 @@ struct MapCase {
   std::vector<int> expected;
 };
 
+void PrintTo(const MapCase& c, std::ostream* os) {
+  *os << c.count << " from " << c.sourceCount << (c.mirrored ? " mirrored" : "");
+}
+
 class StretchMapping : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(StretchMapping, SamplesThePixelUnderEachCentre) {
