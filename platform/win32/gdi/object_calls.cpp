@@ -35,7 +35,8 @@ int BitmapObject::Describe(int size, void* out) const {
   bm.bmHeight = b.height;
   // Device-dependent bitmaps describe their rows padded to 2 bytes, as their
   // bits are exchanged (CreateBitmap); DIBs to 4.
-  bm.bmWidthBytes = dib ? DibStride(b.width, b.format.bitCount) : ((b.width * b.format.bitCount + 15) / 16) * 2;
+  const LONG rowBytes = static_cast<LONG>(b.stride < 0 ? -b.stride : b.stride);  // a surface's pitch may exceed the DIB's
+  bm.bmWidthBytes = dib ? rowBytes : ((b.width * b.format.bitCount + 15) / 16) * 2;
   bm.bmPlanes = 1;
   bm.bmBitsPixel = static_cast<WORD>(b.format.bitCount);
   bm.bmBits = dib ? LowestAddress(b) : nullptr;
@@ -53,7 +54,7 @@ int BitmapObject::Describe(int size, void* out) const {
   const bool defaultMasks = (f.bitCount == 16 && f == PixelFormat::Rgb555()) ||
                             (f.bitCount == 32 && f == PixelFormat::Rgb32()) || f.bitCount == 24;
   h.biCompression = (f.IsIndexed() || defaultMasks) ? BI_RGB : BI_BITFIELDS;
-  h.biSizeImage = static_cast<DWORD>(DibStride(b.width, b.format.bitCount)) * static_cast<DWORD>(b.height);
+  h.biSizeImage = static_cast<DWORD>(rowBytes) * static_cast<DWORD>(b.height);
   h.biClrUsed = f.IsIndexed() ? static_cast<DWORD>(b.colorTable.size()) : 0;
   if (!f.IsIndexed()) {
     ds.dsBitfields[0] = f.redMask;
