@@ -1,6 +1,8 @@
 // The virtual screen: its mode, its pixels and its system palette.
 #include <win32/screen.h>
 
+#include <win32/palette.h>
+
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -70,6 +72,10 @@ bool IsValidMode(const ScreenMode& m) {
          m.heightMm > 0 && m.widthMm <= kMaxMm && m.heightMm <= kMaxMm;
 }
 
+bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b) {
+  return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+}
+
 class Screen {
  public:
   static Screen& Instance() {
@@ -112,6 +118,12 @@ class Screen {
   Realization Realize(const std::vector<PALETTEENTRY>& entries, bool foreground);
 
  private:
+  // Entries a logical colour may map to: the static ones and those realized.
+  bool IsTaken(int i) const { return IsStaticSlot(i) || used_[static_cast<std::size_t>(i)]; }
+  int FindTaken(const PALETTEENTRY& want) const;
+  int TakeFree(const PALETTEENTRY& want, int* nextFree, UINT* changed);
+  int NearestTaken(const PALETTEENTRY& want) const;
+
   void EnsureStarted() {
     if (buffer_) return;
     std::vector<std::string> problems;
@@ -146,66 +158,57 @@ class Screen {
   std::array<bool, 256> used_{};  // free slots taken by a realized palette
 };
 
-bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b) {
-  return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
-}
-
 Realization Screen::Realize(const std::vector<PALETTEENTRY>& entries, bool foreground) {
   std::lock_guard lock(mutex_);
   EnsureStarted();
+  if (foreground) used_.fill(false);  // the foreground palette owns the free entries
   Realization result;
-  result.systemIndex.resize(entries.size());
-  if (foreground) used_.fill(false);
-
-  std::vector<RGBQUAD> taken;  // the colours available so far, for nearest matches
-  auto availableNow = [&] {
-    taken.clear();
-    for (int i = 0; i < 256; ++i) {
-      const PALETTEENTRY& e = palette_[static_cast<std::size_t>(i)];
-      taken.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
-    }
-  };
-  auto isAvailable = [&](int i) { return IsStaticSlot(i) || used_[static_cast<std::size_t>(i)]; };
-
+  result.systemIndex.reserve(entries.size());
   int nextFree = kFirstFree;
-  for (std::size_t n = 0; n < entries.size(); ++n) {
-    const PALETTEENTRY& want = entries[n];
-    if (want.peFlags & 0x02) {  // PC_EXPLICIT: the low byte names a system entry
-      result.systemIndex[n] = want.peRed;
-      continue;
+  for (const PALETTEENTRY& want : entries) {
+    int slot = -1;
+    if (want.peFlags & PC_EXPLICIT) {
+      slot = want.peRed;  // the entry names a system palette index
+    } else {
+      if (!(want.peFlags & (PC_RESERVED | PC_NOCOLLAPSE))) slot = FindTaken(want);
+      if (slot < 0) slot = TakeFree(want, &nextFree, &result.changed);
+      if (slot < 0) slot = NearestTaken(want);
     }
-    int found = -1;
-    if (!(want.peFlags & (0x01 | 0x04))) {  // collapse onto an existing colour
-      for (int i = 0; i < 256 && found < 0; ++i)
-        if (isAvailable(i) && SameColour(palette_[static_cast<std::size_t>(i)], want)) found = i;
-    }
-    while (found < 0 && nextFree <= kLastFree) {
-      if (!used_[static_cast<std::size_t>(nextFree)]) {
-        const std::size_t slot = static_cast<std::size_t>(nextFree);
-        if (!SameColour(palette_[slot], want)) ++result.changed;
-        palette_[slot] = PALETTEENTRY{want.peRed, want.peGreen, want.peBlue, want.peFlags};
-        used_[slot] = true;
-        found = nextFree;
-      }
-      ++nextFree;
-    }
-    if (found < 0) {
-      // No free entry left: the nearest colour already placed.
-      availableNow();
-      std::vector<RGBQUAD> candidates;
-      std::vector<int> where;
-      for (int i = 0; i < 256; ++i)
-        if (isAvailable(i)) {
-          candidates.push_back(taken[static_cast<std::size_t>(i)]);
-          where.push_back(i);
-        }
-      found = where[static_cast<std::size_t>(
-          NearestIndex(candidates, (Rgb{want.peRed} << 16) | (Rgb{want.peGreen} << 8) | want.peBlue))];
-    }
-    result.systemIndex[n] = static_cast<BYTE>(found);
+    result.systemIndex.push_back(static_cast<BYTE>(slot));
   }
   if (mode_.IsPaletteDisplay()) CopyPaletteToBuffer();
   return result;
+}
+
+int Screen::FindTaken(const PALETTEENTRY& want) const {
+  for (int i = 0; i < 256; ++i)
+    if (IsTaken(i) && SameColour(palette_[static_cast<std::size_t>(i)], want)) return i;
+  return -1;
+}
+
+int Screen::TakeFree(const PALETTEENTRY& want, int* nextFree, UINT* changed) {
+  for (; *nextFree <= kLastFree; ++*nextFree) {
+    const std::size_t slot = static_cast<std::size_t>(*nextFree);
+    if (used_[slot]) continue;
+    if (!SameColour(palette_[slot], want)) ++*changed;
+    palette_[slot] = PALETTEENTRY{want.peRed, want.peGreen, want.peBlue, want.peFlags};
+    used_[slot] = true;
+    return (*nextFree)++;
+  }
+  return -1;
+}
+
+int Screen::NearestTaken(const PALETTEENTRY& want) const {
+  std::vector<RGBQUAD> colours;
+  std::vector<int> slots;
+  for (int i = 0; i < 256; ++i) {
+    if (!IsTaken(i)) continue;
+    const PALETTEENTRY& e = palette_[static_cast<std::size_t>(i)];
+    colours.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
+    slots.push_back(i);
+  }
+  const Rgb rgb = (Rgb{want.peRed} << 16) | (Rgb{want.peGreen} << 8) | want.peBlue;
+  return slots[static_cast<std::size_t>(NearestIndex(colours, rgb))];
 }
 
 }  // namespace
