@@ -25,6 +25,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position);
 
-// The frame is drawn with the pen on the rectangle's inside edge (right-1,
-// bottom-1 are the last frame pixels), the inside filled with the brush.
+// The frame is drawn with the pen along the rectangle's inside edge (right-1,
+// bottom-1 are the last frame pixels; a wider pen is centred on that path),
+// the inside filled with the brush; both through the DC's mix mode.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);

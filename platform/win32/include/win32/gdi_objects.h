@@ -93,6 +93,6 @@ HBRUSH CreateSolidBrush(COLORREF color);
 // BS_SOLID and BS_NULL only; other styles fail.
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 
-// Solid and null pens; dashed styles draw solid.
+// Solid and null pens; the dashed styles and PS_INSIDEFRAME draw as PS_SOLID.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
