@@ -84,6 +84,33 @@ TEST(Coverage, JitteredMeshCoversEveryPixelOnce) {
     for (int x = 0; x < kSize; ++x) ASSERT_EQ(canvas.Red(x, y), 1u) << x << "," << y;
 }
 
+// The same in perspective: a tilted grid drawn as one strip per row of
+// cells, reaching far past the view and behind the camera (so that it is
+// clipped at the near plane and the guard band), covers the target once.
+TEST(Coverage, PerspectiveGridOfStripsCoversEveryPixelOnce) {
+  constexpr int kSize = 48, kCells = 12;
+  Canvas canvas(kSize, kSize, ColorFormat::Xrgb8888);
+  Renderer r;
+  Bind(r, canvas);
+  CountHits(r);
+  r.SetTransform(TransformKind::World, Matrix::RotationX(0.3f) * Matrix::RotationY(0.2f) *
+                                           Matrix::Translation(0, 0, 4));
+  r.SetTransform(TransformKind::Projection, Matrix::PerspectiveFovLH(1.2f, 1, 0.5f, 20));
+  for (int j = 0; j < kCells; ++j) {
+    std::vector<LitVertex> strip;
+    for (int i = 0; i <= kCells; ++i)
+      for (const int row : {j + 1, j}) {
+        LitVertex v;
+        v.position = {-20 + 40.0f * i / kCells, -20 + 40.0f * row / kCells, 0};
+        v.diffuse = kOneHit;
+        strip.push_back(v);
+      }
+    r.Draw(PrimitiveType::TriangleStrip, std::span<const LitVertex>(strip));
+  }
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) ASSERT_EQ(canvas.Red(x, y), 1u) << x << "," << y;
+}
+
 // A fan around a centre has edges in every direction, each shared once.
 TEST(Coverage, FanAroundACentreHasNoGapsOrOverlaps) {
   constexpr int kSize = 40;

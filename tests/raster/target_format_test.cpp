@@ -57,6 +57,38 @@ TEST(TargetFormat, DrawnPixelsHoldThePackedColour) {
   }
 }
 
+// Blending reads the target back: in every format, adding a colour to what
+// is there gives the sum (values chosen to be exact in 5 bits).
+TEST(TargetFormat, BlendingReadsEachFormatBack) {
+  const ColorFormat formats[] = {ColorFormat::Rgb555,   ColorFormat::Argb1555, ColorFormat::Rgb565,
+                                 ColorFormat::Rgb888,   ColorFormat::Xrgb8888, ColorFormat::Argb8888,
+                                 ColorFormat::Xbgr8888};
+  for (const ColorFormat format : formats) {
+    Canvas canvas(3, 3, format);
+    Renderer r;
+    Bind(r, canvas);
+    r.ClearColor(0xFF420000 | 0x0000FF);  // red 0x42 (66), blue full
+    CountHits(r);
+    const auto quad = Quad(0, 0, 3, 3, 0xFF210800);  // red 0x21 (33), green 8
+    r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(quad));
+    const Argb got = canvas.At(1, 1);
+    EXPECT_NEAR(static_cast<int>(RedOf(got)), 99, 4) << static_cast<int>(format);
+    EXPECT_NEAR(static_cast<int>(GreenOf(got)), 8, 4) << static_cast<int>(format);
+    EXPECT_EQ(BlueOf(got), 255u) << static_cast<int>(format);
+  }
+  // A palette target reads its entries back: red + blue finds magenta.
+  const Argb entries[] = {0x000000, 0xFF0000, 0x0000FF, 0xFF00FF};
+  const NearestColorTable table(entries);
+  Canvas canvas(2, 2, ColorFormat::Palette8, &table);
+  Renderer r;
+  Bind(r, canvas);
+  r.ClearColor(0xFFFF0000);
+  CountHits(r);
+  const auto quad = Quad(0, 0, 2, 2, 0xFF0000FF);
+  r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(quad));
+  EXPECT_EQ(canvas.Raw(1, 1), 3u);
+}
+
 TEST(TargetFormat, ClearFillsTheRectangleWithThePackedColour) {
   for (const FormatCase& c : kFormatCases) {
     Canvas canvas(6, 4, c.format, &TestPalette());
