@@ -149,6 +149,13 @@ TEST(Texture, GeneratedMipmapsAverageAndRespectTheKey) {
   EXPECT_EQ(texture.Level(1).At(1, 1) & 0xFFFFFF, 0xFF00FFu);  // all keyed: stays keyed
   EXPECT_EQ(texture.Level(2).width, 1);
 
+  // New content in place, as a surface reload gives it.
+  std::span<Argb> top = texture.Texels(0);
+  ASSERT_EQ(top.size(), 16u);
+  top[0] = 0xFF123456;
+  EXPECT_EQ(texture.Level(0).At(0, 0), 0xFF123456u);
+  EXPECT_TRUE(texture.Texels(7).empty());
+
   Texture chain = Numbered(4, 2);
   EXPECT_FALSE(chain.AddLevel({1, 1, {0}}));
   EXPECT_TRUE(chain.AddLevel({2, 1, {0, 0}}));

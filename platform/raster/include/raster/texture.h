@@ -44,6 +44,12 @@ class Texture {
 
   int LevelCount() const { return static_cast<int>(levels_.size()); }
   const TextureLevel& Level(int index) const { return levels_[index]; }
+  // The texels of a level, to be rewritten in place (new pixel content of
+  // the same size); empty when there is no such level.
+  std::span<Argb> Texels(int index) {
+    if (index < 0 || index >= LevelCount()) return {};
+    return levels_[index].texels;
+  }
   bool Empty() const { return levels_.empty(); }
 
  private:
