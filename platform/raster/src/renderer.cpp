@@ -32,6 +32,8 @@ struct SequentialIndices {
 
 }  // namespace
 
+// The working parts behind the Renderer's state: the stages, and the
+// per-vertex buffers that a draw fills once and its primitives then index.
 struct Renderer::Impl {
   detail::VertexStage vertexStage;
   detail::Clipper clipper;
@@ -72,8 +74,8 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
   const Viewport& vp = r.viewport_;
   if (target.bits == nullptr || vp.width <= 0 || vp.height <= 0) return false;
   const int left = std::max(0, vp.x), top = std::max(0, vp.y);
-  const int right = std::min(target.width, vp.x + vp.width);
-  const int bottom = std::min(target.height, vp.y + vp.height);
+  const int right = static_cast<int>(std::min<std::int64_t>(target.width, std::int64_t{vp.x} + vp.width));
+  const int bottom = static_cast<int>(std::min<std::int64_t>(target.height, std::int64_t{vp.y} + vp.height));
   if (left >= right || top >= bottom) return false;
 
   states = r.states_;
@@ -162,8 +164,13 @@ bool Renderer::Impl::Project(const ClipVertex& v, RasterVertex* out) const {
   return true;
 }
 
+// Flat shading gives a face the diffuse and specular colours of one vertex;
+// both run in the same order in clip values and raster attributes.
 void Renderer::Impl::SetFlatColor(const ClipVertex& provoking, RasterVertex* v) const {
-  for (int k = 0; k < 7; ++k) v->attr[detail::kRed + k] = provoking.value[detail::kClipRed + k];
+  constexpr int kColorValues = detail::kSpecularBlue - detail::kRed + 1;
+  static_assert(detail::kClipSpecularBlue - detail::kClipRed + 1 == kColorValues);
+  for (int k = 0; k < kColorValues; ++k)
+    v->attr[detail::kRed + k] = provoking.value[detail::kClipRed + k];
 }
 
 // ---- primitives ---------------------------------------------------------------
