@@ -1,7 +1,8 @@
 // Frame time of the software rasteriser on a lit, textured, Gouraud-shaded
-// torus of about 50 000 triangles at 1024 x 768, and (when built with
-// OSMesa) of the same scene through Mesa's fixed-function pipeline, with the
-// ratio of the two at the end.
+// torus of about 50 000 triangles at 1024 x 768 (into a 32-bit target, and
+// into a dithered 16-bit one), and (when built with OSMesa) of the same
+// scene through Mesa's fixed-function pipeline, with the ratio of the 32-bit
+// frame times at the end.
 //
 // Mesa runs on llvmpipe with one thread unless GALLIUM_DRIVER or
 // LP_NUM_THREADS say otherwise, so that both renderers use one core.
@@ -94,11 +95,16 @@ void WritePpm(const char* name, const std::uint8_t* bgra, std::ptrdiff_t pitch, 
   std::fclose(f);
 }
 
-void BM_RasterFrame(benchmark::State& state) {
+// Renders the scene frame after frame into a target of the given formats.
+void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::DepthFormat depthFormat,
+                  bool dither, const char* dumpName) {
   const Scene& scene = TheScene();
-  std::vector<std::uint32_t> color(kWidth * kHeight), depth(kWidth * kHeight);
-  raster::ColorTarget target{color.data(), kWidth * 4, kWidth, kHeight, raster::ColorFormat::Xrgb8888, nullptr};
-  raster::DepthTarget zbuffer{depth.data(), kWidth * 4, kWidth, kHeight, raster::DepthFormat::Depth24};
+  const int bytes = raster::BytesPerPixel(format);
+  std::vector<std::uint8_t> color(static_cast<std::size_t>(kWidth) * kHeight * bytes);
+  std::vector<std::uint32_t> depth(kWidth * kHeight);
+  raster::ColorTarget target{color.data(), kWidth * bytes, kWidth, kHeight, format, nullptr};
+  raster::DepthTarget zbuffer{depth.data(), kWidth * (depthFormat == raster::DepthFormat::Depth16 ? 2 : 4),
+                              kWidth, kHeight, depthFormat};
   raster::Texture texture(256, 256, scene.texels);
 
   raster::Renderer r;
@@ -117,6 +123,7 @@ void BM_RasterFrame(benchmark::State& state) {
   r.States().filter = raster::TextureFilter::Linear;
   r.States().shade = raster::ShadeMode::Gouraud;
   r.States().depthFunc = raster::CompareFunc::LessEqual;
+  r.States().dither = dither;
 
   int frame = 0;
   for (auto _ : state) {
@@ -128,9 +135,20 @@ void BM_RasterFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(color.data());
     benchmark::ClobberMemory();
   }
-  WritePpm("raster.ppm", reinterpret_cast<const std::uint8_t*>(color.data()), kWidth * 4, false);
+  if (format == raster::ColorFormat::Xrgb8888) WritePpm(dumpName, color.data(), kWidth * 4, false);
+}
+
+// The scene as the comparison draws it: 32-bit colour, 24-bit depth.
+void BM_RasterFrame(benchmark::State& state) {
+  RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, "raster.ppm");
 }
 BENCHMARK(BM_RasterFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
+
+// A 16-bit surface with a 16-bit z-buffer and ordered dither.
+void BM_RasterFrame565(benchmark::State& state) {
+  RenderFrames(state, raster::ColorFormat::Rgb565, raster::DepthFormat::Depth16, true, nullptr);
+}
+BENCHMARK(BM_RasterFrame565)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 #ifdef DUOPANEL_HAVE_OSMESA
 // The raster matrices are row-major with row vectors; read as column-major
