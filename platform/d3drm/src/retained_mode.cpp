@@ -3,19 +3,11 @@
 #include <new>
 
 namespace d3drm {
-namespace {
-
-// 00000000-0000-0000-c000-000000000046, the identifier every COM-style
-// object answers to.
-constexpr IID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-}  // namespace
-
 RetainedMode* RetainedMode::Create() { return new (std::nothrow) RetainedMode(); }
 
 HRESULT RetainedMode::QueryInterface(REFIID riid, void** object) {
   if (object == nullptr) return E_POINTER;
-  if (riid == IID_IDirect3DRM || riid == kIUnknown) {
+  if (riid == IID_IDirect3DRM || riid == IID_IUnknown) {
     *object = static_cast<IDirect3DRM*>(this);
   } else if (riid == IID_IDirect3DRM3) {
     *object = static_cast<IDirect3DRM3*>(this);

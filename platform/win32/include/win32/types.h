@@ -174,7 +174,7 @@ struct IUnknown {
 };
 using LPUNKNOWN = IUnknown*;
 
-extern const IID IID_IUnknown;
+inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // ---- Bitmap records (fixed layouts of the BMP format) -----------------------
 #pragma pack(push, 1)
