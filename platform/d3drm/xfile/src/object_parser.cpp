@@ -1,0 +1,195 @@
+#include "object_parser.h"
+
+#include <unordered_map>
+
+namespace xfile::detail {
+namespace {
+
+class ObjectParser {
+ public:
+  ObjectParser(TokenSource& tokens, const ReadLimits& limits, Document& document)
+      : tokens_(tokens), limits_(limits), document_(document) {}
+
+  Status ParseAll() {
+    while (true) {
+      if (Status read = Advance(); !read) return read;
+      switch (token_.kind) {
+        case TokenKind::End: return {};
+        case TokenKind::Template:
+          if (Status skipped = SkipTemplate(); !skipped) return skipped;
+          break;
+        case TokenKind::Name: {
+          auto object = std::make_unique<DataObject>();
+          if (Status parsed = ParseObject(*object, 1); !parsed) return parsed;
+          document_.objects.push_back(std::move(object));
+          break;
+        }
+        default: return Fail("a data object or template expected");
+      }
+    }
+  }
+
+ private:
+  Status Advance() { return tokens_.Next(token_); }
+
+  Error Fail(const std::string& what) const { return BadFile(what + " at " + tokens_.Position()); }
+
+  Status Expect(TokenKind kind, const char* what) {
+    if (Status read = Advance(); !read) return read;
+    if (token_.kind != kind) return Fail(std::string(what) + " expected");
+    return {};
+  }
+
+  // template Name { <guid> members and restrictions }. Nothing of it is
+  // needed to read data objects, so only the name and the class id are kept.
+  Status SkipTemplate() {
+    if (Status named = Expect(TokenKind::Name, "a template name"); !named) return named;
+    TemplateDeclaration declaration{.name = token_.text, .guid = std::nullopt};
+    if (Status opened = Expect(TokenKind::OpenBrace, "'{' after the template name"); !opened) return opened;
+    if (Status read = Advance(); !read) return read;
+    if (token_.kind == TokenKind::Guid) {
+      declaration.guid = token_.guid;
+      if (Status next = Advance(); !next) return next;
+    }
+    int depth = 1;
+    while (true) {
+      if (token_.kind == TokenKind::End) return Fail("the template " + declaration.name + " is not closed");
+      if (token_.kind == TokenKind::OpenBrace) ++depth;
+      if (token_.kind == TokenKind::CloseBrace && --depth == 0) break;
+      if (depth > limits_.maxDepth) return Fail("braces nested too deeply");
+      if (Status next = Advance(); !next) return next;
+    }
+    document_.templates.push_back(std::move(declaration));
+    return {};
+  }
+
+  // On entry token_ holds the template name of the object.
+  Status ParseObject(DataObject& object, int depth) {
+    if (depth > limits_.maxDepth) return Fail("data objects nested too deeply");
+    if (++objectCount_ > limits_.maxObjects) return Fail("more data objects than the reader accepts");
+    object.templateName = token_.text;
+    if (Status read = Advance(); !read) return read;
+    if (token_.kind == TokenKind::Name) {
+      object.name = token_.text;
+      if (Status next = Advance(); !next) return next;
+    }
+    if (token_.kind != TokenKind::OpenBrace) return Fail("'{' expected after " + object.templateName);
+    if (Status read = Advance(); !read) return read;
+    if (token_.kind == TokenKind::Guid) {
+      object.guid = token_.guid;
+      if (Status next = Advance(); !next) return next;
+    }
+    while (token_.kind != TokenKind::CloseBrace) {
+      if (Status part = ParsePart(object, depth); !part) return part;
+      if (Status next = Advance(); !next) return next;
+    }
+    return {};
+  }
+
+  Status AddValue(DataObject& object, Value value) {
+    if (++valueCount_ > limits_.maxValues) return Fail("more values than the reader accepts");
+    object.values.push_back(value);
+    return {};
+  }
+
+  Status ParsePart(DataObject& object, int depth) {
+    switch (token_.kind) {
+      case TokenKind::Integer: return AddValue(object, token_.integer);
+      case TokenKind::Float: return AddValue(object, token_.real);
+      case TokenKind::String:
+        object.strings.push_back(token_.text);
+        return AddValue(object, StringIndex{static_cast<std::uint32_t>(object.strings.size() - 1)});
+      case TokenKind::Comma:
+      case TokenKind::Semicolon: return {};
+      case TokenKind::OpenBrace: return ParseReference(object);
+      case TokenKind::Name: {
+        DataChild child;
+        child.owned = std::make_unique<DataObject>();
+        if (Status parsed = ParseObject(*child.owned, depth + 1); !parsed) return parsed;
+        object.children.push_back(std::move(child));
+        return {};
+      }
+      case TokenKind::End: return Fail("the object " + object.templateName + " is not closed");
+      default: return Fail("an unexpected token inside " + object.templateName);
+    }
+  }
+
+  // { name }, { name <guid> } or { <guid> }; on entry token_ is the '{'.
+  Status ParseReference(DataObject& object) {
+    DataChild child;
+    if (Status read = Advance(); !read) return read;
+    if (token_.kind == TokenKind::Name) {
+      child.referenceName = token_.text;
+      if (Status next = Advance(); !next) return next;
+    }
+    if (token_.kind == TokenKind::Guid) {
+      child.referenceGuid = token_.guid;
+      if (Status next = Advance(); !next) return next;
+    }
+    if (child.referenceName.empty() && !child.referenceGuid) return Fail("a reference without a name");
+    if (token_.kind != TokenKind::CloseBrace) return Fail("'}' expected to close a reference");
+    object.children.push_back(std::move(child));
+    return {};
+  }
+
+  TokenSource& tokens_;
+  const ReadLimits& limits_;
+  Document& document_;
+  Token token_;
+  std::size_t objectCount_ = 0;
+  std::size_t valueCount_ = 0;
+};
+
+// Calls `visit` for every object of the document, nested ones included,
+// without recursion (nesting depth is capped, but this keeps stack use flat).
+template <class Visit>
+void ForEachOwnedObject(Document& document, Visit visit) {
+  std::vector<DataObject*> pending;
+  for (auto it = document.objects.rbegin(); it != document.objects.rend(); ++it) pending.push_back(it->get());
+  while (!pending.empty()) {
+    DataObject* object = pending.back();
+    pending.pop_back();
+    visit(*object);
+    for (auto it = object->children.rbegin(); it != object->children.rend(); ++it)
+      if (it->owned) pending.push_back(it->owned.get());
+  }
+}
+
+std::string GuidKey(const Guid& guid) { return guid.ToString(); }
+
+}  // namespace
+
+Status ParseObjects(TokenSource& tokens, const ReadLimits& limits, Document& document) {
+  return ObjectParser(tokens, limits, document).ParseAll();
+}
+
+Status ResolveReferences(Document& document) {
+  // The first object of a name wins, as it would for a reader that resolves
+  // while it reads.
+  std::unordered_map<std::string, const DataObject*> byName;
+  std::unordered_map<std::string, const DataObject*> byGuid;
+  ForEachOwnedObject(document, [&](DataObject& object) {
+    if (!object.name.empty()) byName.emplace(object.name, &object);
+    if (object.guid) byGuid.emplace(GuidKey(*object.guid), &object);
+  });
+  Status result;
+  ForEachOwnedObject(document, [&](DataObject& object) {
+    for (DataChild& child : object.children) {
+      if (!child.IsReference() || !result) continue;
+      if (!child.referenceName.empty()) {
+        auto found = byName.find(child.referenceName);
+        if (found != byName.end()) child.target = found->second;
+      } else if (auto found = byGuid.find(GuidKey(*child.referenceGuid)); found != byGuid.end()) {
+        child.target = found->second;
+      }
+      if (!child.target) {
+        const std::string named =
+            child.referenceName.empty() ? "<" + child.referenceGuid->ToString() + ">" : "'" + child.referenceName + "'";
+        result = BadFile("a reference to the unknown object " + named + " inside " + object.templateName);
+      }
+    }
+  });
+  return result;
+}
+
+}  // namespace xfile::detail

@@ -1,0 +1,18 @@
+// Builds the data objects of a document from a token stream.
+#pragma once
+
+#include "token.h"
+
+#include <xfile/reader.h>
+
+namespace xfile::detail {
+
+// Reads template declarations and data objects up to the end of the tokens,
+// appending them to `document`. References are left unresolved.
+Status ParseObjects(TokenSource& tokens, const ReadLimits& limits, Document& document);
+
+// Points every reference in the document at the object it names: by name
+// when it gives one, else by class id. A reference to nothing is an error.
+Status ResolveReferences(Document& document);
+
+}  // namespace xfile::detail

@@ -1,0 +1,69 @@
+#include "value_cursor.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace xfile::detail {
+
+void ValueCursor::Fail(const std::string& what) {
+  if (!error_.empty()) return;
+  error_ = what;
+  if (!object_.name.empty())
+    error_ += " in " + object_.templateName + " " + object_.name;
+  else
+    error_ += " in a " + object_.templateName;
+}
+
+const Value* ValueCursor::Take(const char* what) {
+  if (!ok()) return nullptr;
+  if (pos_ >= object_.values.size()) {
+    Fail(std::string("the ") + what + " is missing");
+    return nullptr;
+  }
+  return &object_.values[pos_++];
+}
+
+std::uint32_t ValueCursor::Dword(const char* what) {
+  const Value* value = Take(what);
+  if (!value) return 0;
+  if (const auto* integer = std::get_if<std::int64_t>(value)) {
+    if (*integer >= 0 && *integer <= 0xFFFFFFFFll) return static_cast<std::uint32_t>(*integer);
+  } else if (const auto* real = std::get_if<double>(value)) {
+    if (*real >= 0 && *real <= 4294967295.0 && std::floor(*real) == *real) return static_cast<std::uint32_t>(*real);
+  }
+  Fail(std::string("the ") + what + " is not a count or index");
+  return 0;
+}
+
+std::uint32_t ValueCursor::Count(const char* what, std::size_t valuesEach) {
+  const std::uint32_t count = Dword(what);
+  if (ok() && count > Remaining() / valuesEach) {
+    Fail(std::string("the ") + what + " " + std::to_string(count) + " is more than the values that follow");
+    return 0;
+  }
+  return count;
+}
+
+float ValueCursor::Float(const char* what) {
+  const Value* value = Take(what);
+  if (!value) return 0;
+  if (const auto* integer = std::get_if<std::int64_t>(value)) return static_cast<float>(*integer);
+  if (const auto* real = std::get_if<double>(value)) {
+    if (std::isfinite(*real) && std::fabs(*real) <= FLT_MAX) return static_cast<float>(*real);
+    Fail(std::string("the ") + what + " is not a finite number");
+    return 0;
+  }
+  Fail(std::string("the ") + what + " is text where a number belongs");
+  return 0;
+}
+
+const std::string& ValueCursor::String(const char* what) {
+  static const std::string none;
+  const Value* value = Take(what);
+  if (!value) return none;
+  if (const auto* string = std::get_if<StringIndex>(value)) return object_.Text(*string);
+  Fail(std::string("the ") + what + " is not a string");
+  return none;
+}
+
+}  // namespace xfile::detail
