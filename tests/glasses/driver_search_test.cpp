@@ -1,0 +1,108 @@
+// Finding the driver: a running one, one the helper program starts, the
+// Duoview driver's window, and nothing at all.
+#include "glasses_fixture.h"
+#include "recording_window.h"
+
+#include <unistd.h>
+
+namespace glasses_test {
+namespace {
+
+// A folder whose only program is "shutctl", standing for `target`.
+std::string PathWithHelperStandIn(const std::string& target) {
+  const auto folder = ScratchFolder() / ("helper-" + std::filesystem::path(target).filename().string());
+  std::filesystem::create_directories(folder);
+  std::error_code exists;
+  std::filesystem::create_symlink(target, folder / "shutctl", exists);
+  return folder.string();
+}
+
+std::string SystemProgram(const char* name) {
+  for (const char* folder : {"/usr/bin/", "/bin/"})
+    if (access((std::string(folder) + name).c_str(), X_OK) == 0) return std::string(folder) + name;
+  return name;
+}
+
+TEST_F(GlassesTest, NothingFoundWithoutDriverOrHelper) {
+  TGlasses::ConfigRegPath = "SOFTWARE\\Elsewhere\\";
+  HWND wnd = reinterpret_cast<HWND>(0x1234);
+  bool found = true;
+  EXPECT_EQ(TGlasses::GetConnectedGlasses(&wnd, &found), 0);
+  EXPECT_EQ(wnd, nullptr);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(TGlasses::ConfigRegPath, glasses::kVireoConfigKey);
+  EXPECT_EQ(TGlasses::GetConnectedGlasses(nullptr, nullptr), 0);
+}
+
+TEST_F(GlassesTest, FindsTheRunningDriver) {
+  DriverProcess driver;
+  ASSERT_TRUE(driver.Ready());
+  HWND wnd = nullptr;
+  bool found = false;
+  EXPECT_EQ(TGlasses::GetConnectedGlasses(&wnd, &found), 1);
+  EXPECT_EQ(wnd, driver.Window());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(TGlasses::GetConnectedGlasses(nullptr, nullptr), 1);
+}
+
+TEST_F(GlassesTest, HelperStartsTheDriverSwitchedOff) {
+  StereoConfig recorded = SampleConfig();
+  recorded.Active = true;
+  key_.WriteAll(recorded, "Vireo", "Card");
+  ScopedPath path(PathWithHelper());
+
+  HWND wnd = nullptr;
+  bool found = false;
+  ASSERT_EQ(TGlasses::GetConnectedGlasses(&wnd, &found), 1);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(wnd, FindDriverWindow());
+  EXPECT_EQ(key_.ReadInteger("Active"), 0);
+  EXPECT_EQ(TGlasses::ConfigRegPath, glasses::kVireoConfigKey);
+}
+
+TEST_F(GlassesTest, LinkConnectsThroughTheHelper) {
+  ScopedPath path(PathWithHelper());
+  InspectableGlasses link;
+  EXPECT_TRUE(link.Connected);
+  EXPECT_NE(link.DriverWnd, nullptr);
+  // The driver wrote its defaults on its first start, and the link read them.
+  EXPECT_EQ(link.ModelName, "Vireo Shutter Glasses");
+  EXPECT_EQ(link.VideoName, "duopanel virtual display");
+  EXPECT_FALSE(link.GetActive());
+  link.SetActive(true);
+  EXPECT_TRUE(link.GetActive());
+}
+
+// The Duoview driver's window has the driver's class under another title;
+// it is taken, with the Duoview key, once the helper has had its chance.
+TEST_F(GlassesTest, DuoviewWindowIsTakenAfterTheHelperRan) {
+  RecordingWindow duoview("Duoview Desk");
+  ScopedPath path(PathWithHelperStandIn(SystemProgram("true")));
+  HWND wnd = nullptr;
+  EXPECT_EQ(TGlasses::GetConnectedGlasses(&wnd, nullptr), 1);
+  EXPECT_EQ(wnd, duoview.Handle());
+  EXPECT_EQ(TGlasses::ConfigRegPath, glasses::kDuoviewConfigKey);
+}
+
+TEST_F(GlassesTest, DuoviewWindowIsNotLookedForWhenNoHelperStarts) {
+  RecordingWindow duoview("Duoview Desk");
+  EXPECT_EQ(TGlasses::GetConnectedGlasses(nullptr, nullptr), 0);
+  EXPECT_EQ(TGlasses::ConfigRegPath, glasses::kVireoConfigKey);
+}
+
+TEST_F(GlassesTest, HelperThatStartsNoDriverFindsNothing) {
+  ScopedPath path(PathWithHelperStandIn(SystemProgram("false")));
+  EXPECT_EQ(TGlasses::GetConnectedGlasses(nullptr, nullptr), 0);
+}
+
+TEST_F(GlassesTest, LinkWithoutDriverSendsNothingAndDoesNotExit) {
+  InspectableGlasses link;
+  EXPECT_FALSE(link.Connected);
+  EXPECT_EQ(link.DriverWnd, nullptr);
+  EXPECT_EQ(link.ModelName, "NURA Glasses");
+  link.SetActive(true);
+  EXPECT_FALSE(key_.Exists());
+}
+
+}  // namespace
+}  // namespace glasses_test
