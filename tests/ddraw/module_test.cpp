@@ -6,6 +6,7 @@
 namespace ddraw_test {
 namespace {
 
+// Nothing in this program calls the registration: linking ddraw is enough.
 TEST(DirectDrawModule, LoadLibraryFindsBothEntriesWithoutAnyRegistrationCall) {
   HMODULE module = LoadLibraryA("ddraw.dll");
   ASSERT_NE(module, nullptr);
@@ -16,7 +17,6 @@ TEST(DirectDrawModule, LoadLibraryFindsBothEntriesWithoutAnyRegistrationCall) {
 }
 
 TEST(DirectDrawModule, EntriesFoundByNameCreateWorkingObjects) {
-  ddraw::RegisterDirectDrawModule();  // a second registration changes nothing
   HMODULE module = LoadLibraryA("DDRAW");
   ASSERT_NE(module, nullptr);
   auto create = reinterpret_cast<decltype(&DirectDrawCreate)>(GetProcAddress(module, "DirectDrawCreate"));

@@ -71,14 +71,16 @@ void CopyRows(win32::PixelBuffer& dest, const RECT& destRect, const win32::Pixel
 void CopyPixels(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
                 const RECT& sourceRect, const RECT& part, const CopyOptions& options,
                 PixelTranslator& translate) {
-  const long long destW = destRect.right - destRect.left, destH = destRect.bottom - destRect.top;
-  const long long srcW = sourceRect.right - sourceRect.left, srcH = sourceRect.bottom - sourceRect.top;
+  const long long destW = static_cast<long long>(destRect.right) - destRect.left;
+  const long long destH = static_cast<long long>(destRect.bottom) - destRect.top;
+  const long long srcW = static_cast<long long>(sourceRect.right) - sourceRect.left;
+  const long long srcH = static_cast<long long>(sourceRect.bottom) - sourceRect.top;
   const std::uint32_t sourceBits = source.format.bitCount >= 32 ? 0xFFFFFFFFu
                                                                 : (std::uint32_t{1} << source.format.bitCount) - 1;
   for (int y = part.top; y < part.bottom; ++y) {
-    const int sy = sourceRect.top + static_cast<int>((y - destRect.top) * srcH / destH);
+    const int sy = sourceRect.top + static_cast<int>((static_cast<long long>(y) - destRect.top) * srcH / destH);
     for (int x = part.left; x < part.right; ++x) {
-      const int sx = sourceRect.left + static_cast<int>((x - destRect.left) * srcW / destW);
+      const int sx = sourceRect.left + static_cast<int>((static_cast<long long>(x) - destRect.left) * srcW / destW);
       const std::uint32_t pixel = win32::ReadPixel(source, sx, sy) & sourceBits;
       if (options.sourceKey && options.sourceKey->Holds(pixel)) continue;
       if (options.destKey && !options.destKey->Holds(win32::ReadPixel(dest, x, y))) continue;
@@ -113,6 +115,12 @@ RECT Intersect(const RECT& a, const RECT& b) {
 }
 
 bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+bool IsWithinRange(const RECT& r) {
+  for (LONG v : {r.left, r.top, r.right, r.bottom})
+    if (v < -kMaxCoordinate || v > kMaxCoordinate) return false;
+  return true;
+}
 
 std::vector<RECT> CutTo(const std::vector<RECT>& clip, const RECT& area) {
   std::vector<RECT> out;

@@ -30,6 +30,11 @@ struct CopyOptions {
   std::optional<KeyRange> destKey;
 };
 
+// Rectangles a blit may name: every coordinate within +-kMaxCoordinate,
+// so that no difference or scaled offset overflows.
+constexpr LONG kMaxCoordinate = 1 << 24;
+bool IsWithinRange(const RECT& r);
+
 RECT Intersect(const RECT& a, const RECT& b);
 bool IsEmpty(const RECT& r);
 // Every rectangle of `clip` cut to `area`, empty ones dropped.

@@ -134,7 +134,8 @@ HRESULT Surface::BltFastCommon(DWORD x, DWORD y, Surface* source, LPRECT sourceR
   constexpr DWORD kKnown = DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY | DDBLTFAST_WAIT;
   if (source == nullptr || (flags & ~kKnown) != 0) return DDERR_INVALIDPARAMS;
   const RECT from = sourceRect ? *sourceRect : Bounds(source->traits_);
-  if (blit::IsEmpty(from) || x > static_cast<DWORD>(traits_.width) || y > static_cast<DWORD>(traits_.height))
+  if (blit::IsEmpty(from) || !Inside(from, Bounds(source->traits_)) || x > static_cast<DWORD>(traits_.width) ||
+      y > static_cast<DWORD>(traits_.height))
     return DDERR_INVALIDRECT;
   RECT to{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (from.right - from.left),
           static_cast<LONG>(y) + (from.bottom - from.top)};
@@ -156,6 +157,7 @@ HRESULT Surface::Transfer(const BlitRequest& request) {
   const RECT dest = request.destRect ? *request.destRect : destBounds;
   RECT from{};
   if (source) from = request.sourceRect ? *request.sourceRect : Bounds(source->traits_);
+  if (!blit::IsWithinRange(dest) || !blit::IsWithinRange(from)) return DDERR_INVALIDRECT;
   if (blit::IsEmpty(dest) || (source && blit::IsEmpty(from))) return DDERR_INVALIDRECT;
   if (source && !Inside(from, Bounds(source->traits_))) return DDERR_INVALIDRECT;
 

@@ -80,6 +80,7 @@ HRESULT Surface::UpdateOverlayCommon(LPRECT sourceRect, Surface* dest, LPRECT de
   if (!UsableLocked() || !dest->UsableLocked()) return DDERR_SURFACELOST;
   const RECT source = sourceRect ? *sourceRect : RECT{0, 0, traits_.width, traits_.height};
   const RECT target = destRect ? *destRect : RECT{0, 0, dest->traits_.width, dest->traits_.height};
+  if (!blit::IsWithinRange(target)) return DDERR_INVALIDPOSITION;
   if (blit::IsEmpty(source) || source.left < 0 || source.top < 0 || source.right > traits_.width ||
       source.bottom > traits_.height || blit::IsEmpty(target))
     return DDERR_INVALIDRECT;
@@ -106,8 +107,13 @@ HRESULT Surface::SetOverlayPosition(LONG x, LONG y) {
   if (!(traits_.caps & DDSCAPS_OVERLAY)) return DDERR_NOTAOVERLAYSURFACE;
   std::lock_guard lock(Bookkeeping());
   if (!overlay_.shown) return DDERR_OVERLAYNOTVISIBLE;
-  RECT& d = overlay_.dest;
-  d = RECT{x, y, x + (d.right - d.left), y + (d.bottom - d.top)};
+  if (x < -blit::kMaxCoordinate || x > blit::kMaxCoordinate || y < -blit::kMaxCoordinate ||
+      y > blit::kMaxCoordinate)
+    return DDERR_INVALIDPOSITION;
+  RECT& d = overlay_.dest;  // its size is within range, so the sums are too
+  const RECT moved{x, y, x + (d.right - d.left), y + (d.bottom - d.top)};
+  if (!blit::IsWithinRange(moved)) return DDERR_INVALIDPOSITION;
+  d = moved;
   return DD_OK;
 }
 
