@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include <ddraw/ddraw.h>
@@ -201,8 +202,8 @@ class TStereo : public TPersistent {
   void ComposePageFlipping(const CompositionPass& pass);
   void ComposeAnaglyph(const CompositionPass& pass);
   void ComposeLeftRight(const CompositionPass& pass);
-  void BuildPage(TCanvas* eye, const TRect& source, TRect& bufPos, TBitmap* icon, TPoint iconAt,
-                 IDirectDrawSurface4* page, IDirectDrawSurface4* shown, TRect& showRect);
+  void BuildPage(TCanvas* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
+                 TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown, TRect& showRect);
   void PaintPageFlipping();
   bool GlassesReversed();
 
@@ -214,9 +215,9 @@ class TStereo : public TPersistent {
   void CopyCursorToSurface();
   void MeasureFlipRate();
 
-  // Flip cycle: shows one eye's shown surface at the client origin.
+  // Flip cycle: shows one eye's shown surface at the client origin; called
+  // with FSurfaceMutex held.
   void ShowEye(IDirectDrawSurface4* shown, const TRect& showRect, bool reposition);
-  bool WaitForFlipEvent(HANDLE event);
 
   TStereoControl* FControl;
   bool FActive = false;
@@ -253,6 +254,9 @@ class TStereo : public TPersistent {
 
   // Guards, against the flip thread, the members Flip reads below.
   mutable std::mutex FSurfaceMutex;
+  // Signalled when the shown surfaces exist, for a flip thread that found
+  // none and pauses instead of spinning.
+  std::condition_variable FSurfacesReady;
   IDirectDrawSurface4* FLeftShown = nullptr;
   IDirectDrawSurface4* FRightShown = nullptr;
   TRect FLeftShowRect{};

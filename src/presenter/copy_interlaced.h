@@ -1,0 +1,15 @@
+// CopyInterlaced: the row copier of the interlaced mode.
+#pragma once
+
+#include <vcl/canvas.h>
+#include <vcl/geometry.h>
+
+// Copies the rows of `source` (rectangle `s`) onto every other line of `t`
+// scaled by (kx, 2 / ky): the first row lands on the even line at or just
+// above the scaled top, or on the odd line below it when `parity` is 1, and
+// each next source row (ky rows further down) two lines lower. Copying stops
+// at the bottom of either rectangle. With `transparentRows`, each row is
+// drawn transparently: destination pixels stay where the row has the colour
+// of its leftmost pixel.
+void CopyInterlaced(TCanvas* source, TRect s, TCanvas* dest, TRect t, int kx, int ky, int parity,
+                    bool transparentRows);

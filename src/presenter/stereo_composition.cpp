@@ -1,0 +1,147 @@
+// TStereo: the framework of a composition pass (geometry, guard,
+// presentation), the mono view, the sliding page window and Paint.
+#include "stereo.h"
+
+#include <control/stereo_control.h>
+#include <glasses/glasses.h>
+#include <presenter/composition_pass.h>
+#include <support/service3d.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Set while a pass runs, for every presenter of the process: a pass that
+// starts inside another one (a nested Update through Paint or a setter)
+// returns at once. Only the control's thread composes.
+bool composing = false;
+
+class CompositionGuard {
+ public:
+  CompositionGuard() { composing = true; }
+  ~CompositionGuard() { composing = false; }
+  CompositionGuard(const CompositionGuard&) = delete;
+  CompositionGuard& operator=(const CompositionGuard&) = delete;
+};
+
+TRect BoundsOf(TBitmap* bitmap) { return TRect{0, 0, bitmap->Width(), bitmap->Height()}; }
+
+// The margin a page window keeps around the view it slides to.
+constexpr int kBufMargin = 10;
+
+// The icon's place within one eye's view, by the owner's alignment.
+TPoint IconPosition(TStereoControl* owner, int activeMode, int w, int h) {
+  TPoint p{0, 0};
+  if (!owner->ShowIcon()) return p;
+  const int iw = owner->IconLeft()->Width();
+  const int ih = owner->IconLeft()->Height();
+  switch (owner->Alignment()) {
+    case taRightJustify:
+      p = TPoint{w - iw, h - ih};
+      if (activeMode == 5) p.x -= w / 2;
+      if (activeMode == 2) p.y -= h / 2;
+      break;
+    case taCenter:
+      p = TPoint{(w - iw) / 2, (h - ih) / 2};
+      if (activeMode == 5) p.x -= w / 4;
+      if (activeMode == 2) p.y -= h / 4;
+      break;
+    default:
+      break;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool TStereo::SetBufPos(const TRect& view, const TRect& image, TRect& pos) {
+  const TRect old = pos;
+  if (view.left < pos.left) {
+    pos = Move(pos, std::max<int>(-pos.left, view.right + kBufMargin - pos.right), 0);
+  } else if (view.right > pos.right) {
+    pos = Move(pos, std::min<int>(image.right - pos.right, view.left - kBufMargin - pos.left), 0);
+  }
+  if (view.top < pos.top) {
+    pos = Move(pos, 0, std::max<int>(-pos.top, view.bottom + kBufMargin - pos.bottom));
+  } else if (view.bottom > pos.bottom) {
+    pos = Move(pos, 0, std::min<int>(image.bottom - pos.bottom, view.top - kBufMargin - pos.top));
+  }
+  return !IsEqual(old, pos);
+}
+
+bool TStereo::GlassesReversed() { return FControl->Glasses != nullptr && FControl->Glasses->GetReversed(); }
+
+CompositionPass TStereo::BeginPass(TRect* area) {
+  CompositionPass pass;
+  pass.kx = FSaveSizeX ? 1 : 2;
+  pass.ky = FSaveSizeY ? 2 : 1;
+  TBitmap* leftImage = LeftBitmap;
+  TBitmap* rightImage = RightBitmap;
+  if (FReversed) std::swap(leftImage, rightImage);
+  pass.CL = leftImage->Canvas();
+  pass.CR = rightImage->Canvas();
+  pass.CLBounds = BoundsOf(leftImage);
+  pass.CRBounds = BoundsOf(rightImage);
+
+  pass.W = FControl->Width();
+  pass.H = FControl->Height();
+  pass.D = TRect{0, 0, pass.W, pass.H};
+  if (FActiveMode == 2) pass.D = TRect{0, 0, pass.W, pass.H / 2};
+  if (FActiveMode == 5) pass.D = TRect{0, 0, pass.W / 2, pass.H};
+  if (area != nullptr) pass.D = And(pass.D, *area);
+
+  pass.DL = And(pass.D, Move(pass.CLBounds, FLeftDx, FLeftDy));
+  pass.DR = And(pass.D, Move(pass.CRBounds, FRightDx, FRightDy));
+  pass.SL = Move(pass.DL, -FLeftDx, -FLeftDy);
+  pass.SR = Move(pass.DR, -FRightDx, -FRightDy);
+  return pass;
+}
+
+void TStereo::Update(TRect* area) {
+  if (composing) return;
+  CompositionGuard guard;
+
+  CompositionPass pass = BeginPass(area);
+  Clear(-1, 1);
+  FControl->Canvas()->SetCopyMode(cmSrcCopy);
+  pass.P = IconPosition(FControl, FActiveMode, pass.W, pass.H);
+
+  switch (FActiveMode) {
+    case 0: ComposeMono(pass); break;
+    case 1: ComposeInterlaced(pass); break;
+    case 2: ComposeOverUnder(pass); break;
+    case 3: ComposePageFlipping(pass); break;
+    case 4: ComposeAnaglyph(pass); break;
+    case 5: ComposeLeftRight(pass); break;
+    default: break;
+  }
+  Paint();
+}
+
+void TStereo::ComposeMono(const CompositionPass& pass) {
+  TRect dl = pass.DL;
+  TRect dr = pass.DR;
+  if (FMode == 1 || FMode == 2) {
+    // Preview the stretch those modes apply.
+    dl = Scale(dl, pass.kx, 2 / pass.ky);
+    dr = Scale(dr, pass.kx, 2 / pass.ky);
+  }
+  TCanvas* frame = FFrameBitmap->Canvas();
+  if (FMonoPage == 0) {
+    frame->CopyRect(dl, pass.CL, pass.SL);
+    if (FControl->ShowIcon()) frame->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
+  } else {
+    frame->CopyRect(dr, pass.CR, pass.SR);
+    if (FControl->ShowIcon()) frame->Draw(pass.P.x, pass.P.y, FControl->IconRight());
+  }
+}
+
+void TStereo::Paint() {
+  if (!FActive || FActiveMode != 3) {
+    Update(nullptr);
+    FControl->Canvas()->Draw(0, 0, FFrameBitmap);
+    return;
+  }
+  PaintPageFlipping();
+}

@@ -1,0 +1,121 @@
+// TStereo: the composition of the bitmap stereo modes into the frame:
+// interlaced, over/under, left/right and the colour anaglyph.
+#include "stereo.h"
+
+#include <control/stereo_control.h>
+#include <presenter/composition_pass.h>
+#include <presenter/copy_interlaced.h>
+#include <support/service3d.h>
+
+#include <utility>
+
+namespace {
+
+TRect BoundsOf(TBitmap* bitmap) { return TRect{0, 0, bitmap->Width(), bitmap->Height()}; }
+
+void FillWith(TBitmap* bitmap, const TRect& area, TColor color) {
+  bitmap->Canvas()->Brush()->SetColor(color);
+  bitmap->Canvas()->FillRect(area);
+}
+
+// A copy of `icon` filtered by `tint` (icon AND tint), in `work`.
+void TintIcon(TBitmap* work, TBitmap* icon, TColor tint) {
+  work->SetWidth(icon->Width());
+  work->SetHeight(icon->Height());
+  const TRect bounds = BoundsOf(work);
+  FillWith(work, bounds, tint);
+  work->Canvas()->SetCopyMode(cmSrcAnd);
+  work->Canvas()->CopyRect(bounds, icon->Canvas(), bounds);
+  work->Canvas()->SetCopyMode(cmSrcCopy);
+}
+
+}  // namespace
+
+// Left rows on even lines, right rows on odd lines.
+void TStereo::ComposeInterlaced(const CompositionPass& pass) {
+  TCanvas* frame = FFrameBitmap->Canvas();
+  CopyInterlaced(pass.CL, pass.SL, frame, pass.DL, pass.kx, pass.ky, 0, false);
+  CopyInterlaced(pass.CR, pass.SR, frame, pass.DR, pass.kx, pass.ky, 1, false);
+  if (FControl->ShowIcon()) {
+    TBitmap* left = FControl->IconLeft();
+    TBitmap* right = FControl->IconRight();
+    CopyInterlaced(left->Canvas(), BoundsOf(left), frame, Move(BoundsOf(left), pass.P), 1, 2, 0, true);
+    CopyInterlaced(right->Canvas(), BoundsOf(right), frame, Move(BoundsOf(right), pass.P), 1, 2, 1, true);
+  }
+}
+
+// Left image in the top half, right image in the bottom half. Only the
+// right and bottom edges of the sources are scaled.
+void TStereo::ComposeOverUnder(const CompositionPass& pass) {
+  TCanvas* frame = FFrameBitmap->Canvas();
+  const TRect sl{pass.SL.left, pass.SL.top, pass.SL.right / pass.kx, pass.SL.bottom * pass.ky};
+  frame->CopyRect(pass.DL, pass.CL, sl);
+  const TRect dr = Move(pass.DR, 0, pass.H / 2);
+  const TRect sr{pass.SR.left, pass.SR.top, pass.SR.right / pass.kx, pass.SR.bottom * pass.ky};
+  frame->CopyRect(dr, pass.CR, sr);
+  if (FControl->ShowIcon()) {
+    frame->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
+    frame->Draw(pass.P.x, pass.P.y + pass.H / 2, FControl->IconRight());
+  }
+}
+
+// Left image in the left half, right image in the right half, the right
+// source shifted so that corresponding points lie one eye distance apart.
+void TStereo::ComposeLeftRight(const CompositionPass& pass) {
+  TCanvas* frame = FFrameBitmap->Canvas();
+  const bool reversed = GlassesReversed();
+  const int half = pass.W / 2;
+  frame->CopyRect(pass.DL, reversed ? pass.CR : pass.CL, pass.SL);
+  const TRect dr = Move(pass.DR, half + 1, 0);
+  TRect u = pass.SR;
+  if (half > FEyesDxPixels) u = Move(u, half - FEyesDxPixels, 0);
+  frame->CopyRect(dr, reversed ? pass.CL : pass.CR, u);
+  if (FControl->ShowIcon()) {
+    TBitmap* first = reversed ? FControl->IconRight() : FControl->IconLeft();
+    TBitmap* second = reversed ? FControl->IconLeft() : FControl->IconRight();
+    frame->Draw(pass.P.x, pass.P.y, first);
+    frame->Draw(pass.P.x + half + 1, pass.P.y, second);
+  }
+}
+
+// Each eye image filtered by its colour (AND), the two merged (OR).
+void TStereo::ComposeAnaglyph(const CompositionPass& pass) {
+  if (FTintLeft->Width() != pass.W) FTintLeft->SetWidth(pass.W);
+  if (FTintLeft->Height() != pass.H) FTintLeft->SetHeight(pass.H);
+  if (FTintRight->Width() != pass.W) FTintRight->SetWidth(pass.W);
+  if (FTintRight->Height() != pass.H) FTintRight->SetHeight(pass.H);
+
+  FillWith(FTintLeft, BoundsOf(FTintLeft), FControl->GetColor());
+  FillWith(FTintLeft, pass.DR, clBlack);
+  TColor a = FColorLeft;
+  TColor b = FColorRight;
+  if (GlassesReversed()) std::swap(a, b);
+  FillWith(FTintLeft, pass.DL, a);
+  FillWith(FTintRight, pass.DR, b);
+
+  TCanvas* left = FTintLeft->Canvas();
+  TCanvas* right = FTintRight->Canvas();
+  left->SetCopyMode(cmSrcAnd);
+  right->SetCopyMode(cmSrcAnd);
+  left->CopyRect(pass.DL, pass.CL, pass.SL);
+  right->CopyRect(pass.DR, pass.CR, pass.SR);
+  left->SetCopyMode(cmSrcCopy);
+  right->SetCopyMode(cmSrcCopy);
+
+  if (FControl->ShowIcon()) {
+    FIconWork->SetTransparent(true);
+    FIconWork->SetTransparentMode(tmAuto);
+    TintIcon(FIconWork, FControl->IconLeft(), a);
+    left->Draw(pass.P.x, pass.P.y, FIconWork);
+    FIconWork->SetTransparent(false);
+    TintIcon(FIconWork, FControl->IconRight(), b);
+    right->Draw(pass.P.x, pass.P.y, FIconWork);
+  }
+
+  TCanvas* frame = FFrameBitmap->Canvas();
+  frame->SetCopyMode(cmSrcCopy);
+  frame->Draw(0, 0, FTintLeft);
+  frame->SetCopyMode(cmSrcPaint);
+  frame->CopyRect(pass.DR, right, pass.DR);
+  frame->SetCopyMode(cmSrcCopy);
+}

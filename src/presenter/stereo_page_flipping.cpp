@@ -1,0 +1,77 @@
+// TStereo: building the page surfaces of page flipping and Paint while page
+// flipping is active (restoring lost surfaces).
+#include "stereo.h"
+
+#include <control/stereo_control.h>
+#include <device/rm_window.h>
+#include <presenter/composition_pass.h>
+#include <support/service3d.h>
+
+#include <win32/gdi.h>
+
+namespace {
+
+// The overlay shows where the control holds this colour.
+constexpr TColor kOverlayKeyColor = 0x800080;
+
+bool RestoreWhenLost(IDirectDrawSurface4* surface) {
+  if (surface->IsLost() != DDERR_SURFACELOST) return false;
+  surface->Restore();
+  return true;
+}
+
+}  // namespace
+
+void TStereo::ComposePageFlipping(const CompositionPass& pass) {
+  if (FLeftPage == nullptr || FRightPage == nullptr) return;
+  BuildPage(pass.CL, pass.SL, FLeftBufPos, pass.CLBounds, FControl->IconLeft(), pass.P, FLeftPage, FLeftShown,
+            FLeftShowRect);
+  BuildPage(pass.CR, pass.SR, FRightBufPos, pass.CRBounds, FControl->IconRight(), pass.P, FRightPage,
+            FRightShown, FRightShowRect);
+}
+
+// Copies the window of the eye image that holds `source` into the page,
+// draws the icon into it, and copies the page onto the surface it is shown
+// from; `showRect` becomes the part of the page the flip thread shows.
+void TStereo::BuildPage(TCanvas* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds,
+                        TBitmap* icon, TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown,
+                        TRect& showRect) {
+  SetBufPos(source, imageBounds, bufPos);
+  HDC pageDC = nullptr;
+  if (SUCCEEDED(page->GetDC(&pageDC))) {
+    BitBlt(pageDC, 0, 0, FPageWidth, FPageHeight, eye->Handle(), bufPos.left, bufPos.top, SRCCOPY);
+    if (FControl->ShowIcon()) {
+      FIconWork->SetTransparent(true);
+      FIconWork->SetTransparentMode(tmAuto);
+      FIconWork->SetWidth(icon->Width());
+      FIconWork->SetHeight(icon->Height());
+      HDC work = FIconWork->Canvas()->Handle();
+      BitBlt(work, 0, 0, icon->Width(), icon->Height(), pageDC, iconAt.x, iconAt.y, SRCCOPY);
+      FIconWork->Canvas()->Draw(0, 0, icon);
+      BitBlt(pageDC, iconAt.x, iconAt.y, icon->Width(), icon->Height(), FIconWork->Canvas()->Handle(), 0, 0,
+             SRCCOPY);
+    }
+    page->ReleaseDC(pageDC);
+  }
+  std::lock_guard lock(FSurfaceMutex);
+  if (shown != nullptr) shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr);
+  showRect = Move(source, -bufPos.left, -bufPos.top);
+}
+
+void TStereo::PaintPageFlipping() {
+  RMWindow* window = FControl->D3Window;
+  IDirectDrawSurface4* primary = window != nullptr ? window->GetPrimary() : nullptr;
+  if (primary == nullptr || !HaveAllSurfaces()) return;
+
+  int restored = 0;
+  for (IDirectDrawSurface4* surface : {primary, FLeftShown, FRightShown, FLeftPage, FRightPage}) {
+    if (RestoreWhenLost(surface)) ++restored;
+  }
+  if (restored > 0) Update(nullptr);
+  if (RestoreWhenLost(FCursorSurface)) UpdateCursor();
+  if (FOverlay) {
+    TCanvas* canvas = FControl->Canvas();
+    canvas->Brush()->SetColor(kOverlayKeyColor);
+    canvas->FillRect(TRect{0, 0, FFrameBitmap->Width(), FFrameBitmap->Height()});
+  }
+}
