@@ -48,7 +48,7 @@ HRESULT Clipper::QueryInterface(REFIID iid, void** object) {
     *object = this;
     return S_OK;
   }
-  if (iid == kIidUnknown || iid == IID_IDirectDrawClipper) {
+  if (iid == IID_IUnknown || iid == IID_IDirectDrawClipper) {
     AddRef();
     *object = static_cast<IDirectDrawClipper*>(this);
     return S_OK;

@@ -55,7 +55,7 @@ HRESULT DirectDraw::QueryInterface(REFIID iid, void** object) {
     *object = this;
     return S_OK;
   }
-  if (iid == kIidUnknown || iid == IID_IDirectDraw)
+  if (iid == IID_IUnknown || iid == IID_IDirectDraw)
     *object = AsV1();
   else if (iid == IID_IDirectDraw4)
     *object = AsV4();

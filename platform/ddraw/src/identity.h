@@ -7,7 +7,6 @@
 
 namespace ddraw {
 
-extern const IID kIidUnknown;
 extern const IID kIidSurfaceObject;
 extern const IID kIidDirectDrawObject;
 extern const IID kIidClipperObject;

@@ -53,7 +53,7 @@ HRESULT Palette::QueryInterface(REFIID iid, void** object) {
     *object = this;
     return S_OK;
   }
-  if (iid == kIidUnknown || iid == IID_IDirectDrawPalette) {
+  if (iid == IID_IUnknown || iid == IID_IDirectDrawPalette) {
     AddRef();
     *object = static_cast<IDirectDrawPalette*>(this);
     return S_OK;

@@ -85,7 +85,7 @@ HRESULT Surface::QueryInterface(REFIID iid, void** object) {
     *object = this;
     return S_OK;
   }
-  if (iid == kIidUnknown || iid == IID_IDirectDrawSurface)
+  if (iid == IID_IUnknown || iid == IID_IDirectDrawSurface)
     *object = AsV1();
   else if (iid == IID_IDirectDrawSurface4)
     *object = AsV4();

@@ -82,15 +82,18 @@ void LayOverlay(const VisibleOverlay& overlay, const RECT& wanted, const ScreenP
   if (RectIsEmpty(src) || RectIsEmpty(dst)) return;
   const RECT shown = RectIntersection(dst, screen.area);
   const PixelConverter convert(source);
-  const long long dstW = dst.right - dst.left, dstH = dst.bottom - dst.top;
-  const long long srcW = src.right - src.left, srcH = src.bottom - src.top;
+  // 64-bit throughout: an overlay's rectangle comes from outside the desktop.
+  const long long dstW = static_cast<long long>(dst.right) - dst.left;
+  const long long dstH = static_cast<long long>(dst.bottom) - dst.top;
+  const long long srcW = static_cast<long long>(src.right) - src.left;
+  const long long srcH = static_cast<long long>(src.bottom) - src.top;
   for (int y = shown.top; y < shown.bottom; ++y) {
-    const int sy = src.top + static_cast<int>((y - dst.top) * srcH / dstH);
+    const int sy = src.top + static_cast<int>((static_cast<long long>(y) - dst.top) * srcH / dstH);
     for (int x = shown.left; x < shown.right; ++x) {
       const std::size_t at = static_cast<std::size_t>(y - wanted.top) * static_cast<std::size_t>(image.width) +
                              static_cast<std::size_t>(x - wanted.left);
       if (overlay.destColorKey && (screen.raw[at] < overlay.keyLow || screen.raw[at] > overlay.keyHigh)) continue;
-      const int sx = src.left + static_cast<int>((x - dst.left) * srcW / dstW);
+      const int sx = src.left + static_cast<int>((static_cast<long long>(x) - dst.left) * srcW / dstW);
       image.pixels[at] = convert(ReadPixel(source, sx, sy));
     }
   }
