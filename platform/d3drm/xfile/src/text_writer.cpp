@@ -18,9 +18,18 @@ bool NameCharacter(unsigned char c, bool first) {
   return letter || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// A name the tokenizer reads back as the same name: unfit characters become
+// '_', a name that starts with a digit, '-' or '.' gets a '_' in front, and
+// so does the keyword "template" (in any case).
 std::string Identifier(const std::string& name) {
   std::string out;
-  for (unsigned char c : name) out += NameCharacter(c, out.empty()) ? static_cast<char>(c) : '_';
+  for (unsigned char c : name) {
+    if (out.empty() && !NameCharacter(c, true) && NameCharacter(c, false)) out += '_';  // "3d" -> "_3d"
+    out += NameCharacter(c, out.empty()) ? static_cast<char>(c) : '_';
+  }
+  std::string lower = out;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == "template") out.insert(out.begin(), '_');
   return out;
 }
 
