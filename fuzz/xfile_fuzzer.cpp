@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the .x reader. Whatever reads as a scene is
-// written as text and read again: every root, flattened, must come back with
-// the same geometry, normals, texture coordinates, colours and materials
-// (names aside, since the writer turns them into identifiers).
+// written as text and read again, and must come back with the same frames,
+// transforms and meshes (names aside, since the writer turns them into
+// identifiers); every root is also flattened, as a mesh builder would.
+#include "scene_equality.h"
+
 #include <xfile/flatten.h>
 #include <xfile/reader.h>
 #include <xfile/scene.h>
@@ -28,12 +30,6 @@ constexpr xfile::SceneLimits kSceneLimits{.maxDepth = 64, .maxFrames = 1 << 10, 
   std::abort();
 }
 
-xfile::Mesh WithoutNames(xfile::Mesh mesh) {
-  mesh.name.clear();
-  for (auto& material : mesh.materials) material.name.clear();
-  return mesh;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,11 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.ok()) Fail("cannot read what was written: " + again.error().message);
   auto sceneAgain = xfile::ExtractScene(*again);
   if (!sceneAgain.ok()) Fail("cannot extract what was written: " + sceneAgain.error().message);
-  if (sceneAgain->roots.size() != scene->roots.size()) Fail("the round trip changed the number of roots");
-  for (std::size_t i = 0; i < scene->roots.size(); ++i) {
-    const xfile::Mesh before = WithoutNames(xfile::FlattenFrame(*scene, scene->roots[i]));
-    const xfile::Mesh after = WithoutNames(xfile::FlattenFrame(*sceneAgain, sceneAgain->roots[i]));
-    if (!(before == after)) Fail("the round trip changed root " + std::to_string(i));
-  }
+  if (!xfile::test::SameScene(*scene, *sceneAgain)) Fail("the round trip changed the scene");
+  for (const xfile::Frame& root : scene->roots) (void)xfile::FlattenFrame(*scene, root);
   return 0;
 }

@@ -1,5 +1,6 @@
 // Replays the fuzzer's corpus: every input is read without harm, refused
 // with a message, or read, written and read again to the same geometry.
+#include "scene_equality.h"
 #include "xfile_test_support.h"
 
 #include <xfile/flatten.h>
@@ -11,12 +12,6 @@
 
 namespace xfile {
 namespace {
-
-Mesh WithoutNames(Mesh mesh) {
-  mesh.name.clear();
-  for (auto& material : mesh.materials) material.name.clear();
-  return mesh;
-}
 
 std::vector<std::filesystem::path> CorpusFiles() {
   std::vector<std::filesystem::path> files;
@@ -52,10 +47,8 @@ TEST(FuzzCorpus, EveryInputIsReadOrRefusedCleanly) {
     ASSERT_TRUE(again.ok()) << again.error().message;
     auto sceneAgain = ExtractScene(*again);
     ASSERT_TRUE(sceneAgain.ok()) << sceneAgain.error().message;
-    ASSERT_EQ(sceneAgain->roots.size(), scene->roots.size());
-    for (std::size_t i = 0; i < scene->roots.size(); ++i)
-      EXPECT_EQ(WithoutNames(FlattenFrame(*sceneAgain, sceneAgain->roots[i])),
-                WithoutNames(FlattenFrame(*scene, scene->roots[i])));
+    EXPECT_TRUE(test::SameScene(*scene, *sceneAgain));
+    for (const Frame& root : scene->roots) (void)FlattenFrame(*scene, root);
   }
 }
 

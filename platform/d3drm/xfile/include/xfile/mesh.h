@@ -65,7 +65,7 @@ struct Mesh {
   std::vector<Material> materials;
   std::vector<std::uint32_t> faceMaterials;
 
-  bool HasNormals() const { return !normalFaces.empty(); }
+  bool HasNormals() const { return !normals.empty(); }
   bool HasMaterials() const { return !faceMaterials.empty(); }
   friend bool operator==(const Mesh&, const Mesh&) = default;
 };
