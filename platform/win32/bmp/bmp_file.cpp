@@ -2,6 +2,7 @@
 #include "message.h"
 
 #include <win32/bmp.h>
+#include <win32/unique_fd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,28 +24,6 @@ BmpError Fail(const std::filesystem::path& path, const std::string& what) {
 BmpError FailErrno(const std::filesystem::path& path, const char* action) {
   return Fail(path, bmp::Message(action, ": ", std::strerror(errno)));
 }
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return fd_; }
-  // Closes now, reporting the error a late write may show only here.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool ReadAll(int fd, std::uint8_t* data, std::size_t size) {
   while (size > 0) {
@@ -101,7 +80,7 @@ void SyncDirectoryOf(const std::filesystem::path& path) {
 BmpStatus ReplaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   if (path.empty() || !path.has_filename()) return Fail(path, "not a file name");
   std::filesystem::path tempPath;
-  FileDescriptor file(CreateSiblingTempFile(path, tempPath));
+  UniqueFd file(CreateSiblingTempFile(path, tempPath));
   if (file.get() < 0) return FailErrno(path, "cannot create a file beside it");
 
   const char* failedAction = nullptr;
@@ -109,7 +88,7 @@ BmpStatus ReplaceFile(const std::filesystem::path& path, const std::vector<std::
     failedAction = "cannot write";
   else if (::fsync(file.get()) != 0)
     failedAction = "cannot flush";
-  else if (!file.Close())
+  else if (!file.close())
     failedAction = "cannot close";
   else if (::rename(tempPath.c_str(), path.c_str()) != 0)
     failedAction = "cannot replace";
@@ -125,7 +104,7 @@ BmpStatus ReplaceFile(const std::filesystem::path& path, const std::vector<std::
 }  // namespace
 
 BmpResult<BmpImage> ReadBmpFile(const std::filesystem::path& path, const BmpLimits& limits) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return FailErrno(path, "cannot open");
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return FailErrno(path, "cannot read");

@@ -2,7 +2,7 @@
 // against a deadline so that no peer can hold us up for longer than that.
 #pragma once
 
-#include "unique_fd.h"
+#include <win32/unique_fd.h>
 
 #include <chrono>
 #include <cstddef>

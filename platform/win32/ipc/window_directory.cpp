@@ -1,8 +1,7 @@
 #include "window_directory.h"
 
-#include "unique_fd.h"
-
 #include <win32/run_directory.h>
+#include <win32/unique_fd.h>
 
 #include <dirent.h>
 #include <fcntl.h>

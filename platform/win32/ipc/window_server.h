@@ -9,11 +9,11 @@
 // loop. The thread runs only while some window is shared.
 #pragma once
 
-#include "unique_fd.h"
 #include "window_directory.h"
 #include "wire_format.h"
 
 #include <win32/types.h>
+#include <win32/unique_fd.h>
 
 #include <mutex>
 #include <optional>

@@ -2,10 +2,10 @@
 // values, and replacing them atomically under the tree lock.
 #pragma once
 
-#include "unique_fd.h"
 #include "value_file.h"
 
 #include <win32/registry.h>
+#include <win32/unique_fd.h>
 
 #include <string>
 #include <vector>

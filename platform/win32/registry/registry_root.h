@@ -1,9 +1,8 @@
 // The folder that holds HKEY_CURRENT_USER.
 #pragma once
 
-#include "unique_fd.h"
-
 #include <win32/types.h>
+#include <win32/unique_fd.h>
 
 #include <string>
 
