@@ -1,7 +1,6 @@
 // The cursor's position, shape, show count and clip rectangle.
-#include "rect_set.h"
-
 #include <win32/cursor_position.h>
+#include <win32/rect_list.h>
 #include <win32/screen.h>
 
 #include <algorithm>
@@ -29,8 +28,8 @@ RECT Bounds(const CursorState& state) {
   const win32::ScreenMode mode = win32::GetScreenMode();
   RECT bounds{0, 0, mode.width, mode.height};
   if (state.clip) {
-    const RECT cut = win32::RectIntersection(bounds, *state.clip);
-    if (!win32::RectIsEmpty(cut)) bounds = cut;
+    const RECT cut = win32::Intersection(bounds, *state.clip);
+    if (!win32::IsEmptyRect(cut)) bounds = cut;
   }
   return bounds;
 }
@@ -80,7 +79,7 @@ int ShowCursor(BOOL show) {
 BOOL ClipCursor(const RECT* rect) {
   CursorState& state = State();
   std::lock_guard lock(state.mutex);
-  if (rect == nullptr || win32::RectIsEmpty(*rect))
+  if (rect == nullptr || win32::IsEmptyRect(*rect))
     state.clip.reset();
   else
     state.clip = *rect;

@@ -4,8 +4,12 @@
 #include "window_dc_registry.h"
 
 #include <win32/gdi.h>
+#include <win32/gdi_device.h>
 #include <win32/paint.h>
+#include <win32/rect_list.h>
 #include <win32/window.h>
+
+#include <utility>
 
 namespace win32 {
 
@@ -19,19 +23,17 @@ bool IncludesChildren(const Window* w, ChildRule rule) {
 
 // The part of `area` (client coordinates of the child's parent) that lies on
 // `child`'s client area, in the child's client coordinates.
-RectSet PartOnChild(const RectSet& area, const Window* child) {
-  RectSet part = area;
+RectList PartOnChild(const RectList& area, const Window* child) {
   const RECT client = child->ClientInWindow();
-  part.Intersect(RectOffset(client, child->rect.left, child->rect.top));
-  part.Offset(-(child->rect.left + client.left), -(child->rect.top + client.top));
-  return part;
+  const RectList part = ClipTo(area, Offset(client, child->rect.left, child->rect.top));
+  return OffsetAll(part, -(child->rect.left + client.left), -(child->rect.top + client.top));
 }
 
-void Invalidate(Window* w, RectSet area, bool erase, ChildRule rule) {
-  area.Intersect(ClientRectOf(w));
-  if (area.IsEmpty()) return;
+void Invalidate(Window* w, const RectList& wanted, bool erase, ChildRule rule) {
+  const RectList area = ClipTo(wanted, ClientRectOf(w));
+  if (area.empty()) return;
   if (!w->IsDesktop()) {
-    w->update.Add(area);
+    w->update = Combine(w->update, area, SetOp::Or);
     if (erase) w->eraseNeeded = true;
     if (w->queue) w->queue->Wake();
   }
@@ -40,52 +42,21 @@ void Invalidate(Window* w, RectSet area, bool erase, ChildRule rule) {
     if (child->Visible()) Invalidate(child, PartOnChild(area, child), erase, rule);
 }
 
-void Validate(Window* w, const RectSet& area, bool noErase, ChildRule rule) {
-  for (const RECT& r : area.Rects()) w->update.Subtract(r);
-  if (noErase || w->update.IsEmpty()) w->eraseNeeded = false;
+void Validate(Window* w, const RectList& area, bool noErase, ChildRule rule) {
+  w->update = Combine(w->update, area, SetOp::Diff);
+  if (noErase || w->update.empty()) w->eraseNeeded = false;
   if (!IncludesChildren(w, rule)) return;
   for (Window* child : w->children) Validate(child, PartOnChild(area, child), noErase, rule);
 }
 
-// The rectangles of a GDI region, found with the public region calls: a box
-// that the region fills wholly is taken as it is, any other is halved.
-void AddRegionPart(HRGN region, const RECT& box, RectSet& out) {
-  HRGN boxRegion = CreateRectRgnIndirect(&box);
-  HRGN part = CreateRectRgn(0, 0, 0, 0);
-  const int kind = CombineRgn(part, region, boxRegion, RGN_AND);
-  RECT bounds{};
-  GetRgnBox(part, &bounds);
-  DeleteObject(part);
-  DeleteObject(boxRegion);
-  if (kind == SIMPLEREGION) {
-    out.Add(bounds);
-  } else if (kind == COMPLEXREGION) {
-    const bool wide = bounds.right - bounds.left >= bounds.bottom - bounds.top;
-    RECT first = bounds;
-    RECT second = bounds;
-    if (wide) {
-      first.right = second.left = bounds.left + (bounds.right - bounds.left) / 2;
-    } else {
-      first.bottom = second.top = bounds.top + (bounds.bottom - bounds.top) / 2;
-    }
-    AddRegionPart(region, first, out);
-    AddRegionPart(region, second, out);
-  }
-}
-
-std::optional<RectSet> RegionRects(HRGN region) {
-  RECT box{};
-  if (GetRgnBox(region, &box) == ERROR) return std::nullopt;
-  RectSet rects;
-  AddRegionPart(region, box, rects);
-  return rects;
-}
-
 // The area a paint call names: a region, a rectangle or the client area.
-std::optional<RectSet> AreaOf(Window* w, const RECT* rect, HRGN region) {
-  if (region != nullptr) return RegionRects(region);
-  if (rect != nullptr) return RectSet(*rect);
-  return RectSet(ClientRectOf(w));
+std::optional<RectList> AreaOf(Window* w, const RECT* rect, HRGN region) {
+  if (region != nullptr) {
+    RectList rects;
+    if (!GetRegionRects(region, &rects)) return std::nullopt;
+    return rects;
+  }
+  return RectListOf(rect != nullptr ? *rect : ClientRectOf(w));
 }
 
 // Sends WM_PAINT to the window and (with `children`) to every descendant
@@ -108,20 +79,18 @@ void PaintNow(HWND hwnd, bool children) {
 
 }  // namespace
 
-void InvalidateClientArea(Window* w, const RectSet& clientArea, bool erase, bool children) {
+void InvalidateClientArea(Window* w, const RectList& clientArea, bool erase, bool children) {
   Invalidate(w, clientArea, erase, children ? ChildRule::kAll : ChildRule::kNone);
 }
 
-void ExposeScreenArea(DesktopState& state, const RectSet& screenArea) {
-  if (screenArea.IsEmpty()) return;
+void ExposeScreenArea(DesktopState& state, const RectList& screenArea) {
+  if (screenArea.empty()) return;
   ForEachInTree(state.Root(), [&](Window* w) {
     if (w->IsDesktop() || w->destroying || !VisibleChain(w)) return;
-    RectSet part = VisibleRegionOnScreen(w, WindowArea::kClient);
-    part.Intersect(screenArea);
-    if (part.IsEmpty()) return;
+    const RectList part = Combine(VisibleRegionOnScreen(w, WindowArea::kClient), screenArea, SetOp::And);
+    if (part.empty()) return;
     const POINT origin = ClientOriginOnScreen(w);
-    part.Offset(-origin.x, -origin.y);
-    Invalidate(w, part, true, ChildRule::kNone);
+    Invalidate(w, OffsetAll(part, -origin.x, -origin.y), true, ChildRule::kNone);
   });
 }
 
@@ -130,7 +99,7 @@ HWND FindWindowToPaint(DWORD threadId, const MessageFilter& filter) {
   std::lock_guard lock(state.mutex);
   HWND found = nullptr;
   ForEachInTree(state.Root(), [&](Window* w) {
-    if (found == nullptr && w->threadId == threadId && !w->update.IsEmpty() && filter.TakesWindow(w->handle) &&
+    if (found == nullptr && w->threadId == threadId && !w->update.empty() && filter.TakesWindow(w->handle) &&
         VisibleChain(w))
       found = w->handle;
   });
@@ -186,7 +155,7 @@ BOOL UpdateWindow(HWND hwnd) {
     std::lock_guard lock(state.mutex);
     Window* w = state.Find(hwnd);
     if (w == nullptr) return FALSE;
-    if (w->update.IsEmpty() || !VisibleChain(w)) return TRUE;
+    if (w->update.empty() || !VisibleChain(w)) return TRUE;
   }
   SendMessageA(hwnd, WM_PAINT, 0, 0);
   return TRUE;
@@ -201,8 +170,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
     std::lock_guard lock(state.mutex);
     Window* w = state.Find(hwnd);
     if (w == nullptr) return FALSE;
-    if (rect) *rect = w->update.Bounds();
-    nonEmpty = w->update.IsEmpty() ? FALSE : TRUE;
+    if (rect) *rect = Bounds(w->update);
+    nonEmpty = w->update.empty() ? FALSE : TRUE;
     if (erase && nonEmpty && w->eraseNeeded) {
       sendErase = true;
       w->eraseNeeded = false;
@@ -225,13 +194,11 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     std::lock_guard lock(state.mutex);
     Window* w = state.Find(hwnd);
     if (w == nullptr || w->IsDesktop()) return nullptr;
-    RectSet area = std::move(w->update);
-    w->update.Clear();
-    area.Intersect(ClientRectOf(w));
+    RectList area = ClipTo(std::exchange(w->update, {}), ClientRectOf(w));
     erase = w->eraseNeeded;
     w->eraseNeeded = false;
     *paint = PAINTSTRUCT{};
-    paint->rcPaint = area.Bounds();
+    paint->rcPaint = Bounds(area);
     hdc = WindowDcRegistry::Get().Open(w, WindowArea::kClient, std::move(area));
   }
   paint->hdc = hdc;

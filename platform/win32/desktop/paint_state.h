@@ -2,7 +2,6 @@
 #pragma once
 
 #include "message_queue.h"
-#include "rect_set.h"
 #include "window_state.h"
 
 namespace win32 {
@@ -10,10 +9,10 @@ namespace win32 {
 // Mutex held. Adds `clientArea` (client coordinates of w) to the window's
 // update region and wakes its thread. With `children`, visible descendants
 // get the part that lies over them too.
-void InvalidateClientArea(Window* w, const RectSet& clientArea, bool erase, bool children);
+void InvalidateClientArea(Window* w, const RectList& clientArea, bool erase, bool children);
 // Mutex held. Every visible window that shows part of `screenArea` gets that
 // part invalidated; used when windows move, appear or go.
-void ExposeScreenArea(DesktopState& state, const RectSet& screenArea);
+void ExposeScreenArea(DesktopState& state, const RectList& screenArea);
 
 // A visible window of `threadId` with an update region, parents before
 // children, or null.

@@ -1,7 +1,6 @@
 // Reading the screen as a person sees it.
-#include "rect_set.h"
-
 #include <win32/gdi_device.h>
+#include <win32/rect_list.h>
 #include <win32/scanout.h>
 #include <win32/screen.h>
 
@@ -58,7 +57,7 @@ struct ScreenPixels {
 ScreenPixels ReadScreen(const RECT& wanted, ScanOutImage& image) {
   PixelBufferPtr screen = GetScreenBuffer();
   std::lock_guard lock(screen->mutex);
-  ScreenPixels pixels{RectIntersection(wanted, RECT{0, 0, screen->width, screen->height}), {}};
+  ScreenPixels pixels{Intersection(wanted, RECT{0, 0, screen->width, screen->height}), {}};
   const RECT& a = pixels.area;
   pixels.raw.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
   const PixelConverter convert(*screen);
@@ -77,10 +76,10 @@ void LayOverlay(const VisibleOverlay& overlay, const RECT& wanted, const ScreenP
   if (!overlay.source) return;
   const PixelBuffer& source = *overlay.source;
   std::lock_guard lock(source.mutex);
-  const RECT src = RectIntersection(overlay.sourceRect, RECT{0, 0, source.width, source.height});
+  const RECT src = Intersection(overlay.sourceRect, RECT{0, 0, source.width, source.height});
   const RECT& dst = overlay.destRect;
-  if (RectIsEmpty(src) || RectIsEmpty(dst)) return;
-  const RECT shown = RectIntersection(dst, screen.area);
+  if (IsEmptyRect(src) || IsEmptyRect(dst)) return;
+  const RECT shown = Intersection(dst, screen.area);
   const PixelConverter convert(source);
   // 64-bit throughout: an overlay's rectangle comes from outside the desktop.
   const long long dstW = static_cast<long long>(dst.right) - dst.left;
@@ -132,7 +131,7 @@ void RemoveOverlayProvider(int id) {
 
 ScanOutImage ScanOut(const RECT& screenArea) {
   ScanOutImage image;
-  if (RectIsEmpty(screenArea) || static_cast<long long>(screenArea.right) - screenArea.left > kMaxScanOutSide ||
+  if (IsEmptyRect(screenArea) || static_cast<long long>(screenArea.right) - screenArea.left > kMaxScanOutSide ||
       static_cast<long long>(screenArea.bottom) - screenArea.top > kMaxScanOutSide)
     return image;
   image.width = screenArea.right - screenArea.left;

@@ -1,8 +1,9 @@
 // Which pixels of the screen a window may draw on.
 #pragma once
 
-#include "rect_set.h"
 #include "window_state.h"
+
+#include <win32/rect_list.h>
 
 namespace win32 {
 
@@ -17,6 +18,6 @@ enum class WindowArea {
 // above the window and above each of its ancestors, and for kClient and
 // kWindow minus its visible children when it has WS_CLIPCHILDREN. Empty
 // when the window or an ancestor is hidden.
-RectSet VisibleRegionOnScreen(const Window* w, WindowArea area);
+RectList VisibleRegionOnScreen(const Window* w, WindowArea area);
 
 }  // namespace win32

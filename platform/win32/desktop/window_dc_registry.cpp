@@ -19,17 +19,15 @@ void WindowDcRegistry::Apply(HDC hdc, const Entry& entry, Window* w) {
   const POINT origin = entry.area == WindowArea::kClient ? ClientOriginOnScreen(w)
                                                          : POINT{WindowRectOnScreen(w).left, WindowRectOnScreen(w).top};
   SetDeviceOrigin(hdc, origin);
-  RectSet visible = VisibleRegionOnScreen(w, entry.area);
+  RectList visible = VisibleRegionOnScreen(w, entry.area);
   if (entry.paintArea) {
-    RectSet paint = *entry.paintArea;
     const POINT client = ClientOriginOnScreen(w);
-    paint.Offset(client.x, client.y);
-    visible.Intersect(paint);
+    visible = Combine(visible, OffsetAll(*entry.paintArea, client.x, client.y), SetOp::And);
   }
-  SetDeviceClip(hdc, visible.Rects());
+  SetDeviceClip(hdc, std::move(visible));
 }
 
-HDC WindowDcRegistry::Open(Window* w, WindowArea area, std::optional<RectSet> paintArea) {
+HDC WindowDcRegistry::Open(Window* w, WindowArea area, std::optional<RectList> paintArea) {
   HDC hdc = CreateScreenDC();
   if (hdc == nullptr) return nullptr;
   Entry entry{w ? w->handle : nullptr, area, std::move(paintArea)};

@@ -4,9 +4,10 @@
 // the GDI never calls back into the desktop).
 #pragma once
 
-#include "rect_set.h"
 #include "visible_region.h"
 #include "window_state.h"
+
+#include <win32/rect_list.h>
 
 #include <map>
 #include <optional>
@@ -20,7 +21,7 @@ class WindowDcRegistry {
   // A DC on the screen for `w` (null: the whole screen, unclipped). A
   // `paintArea` (client coordinates of w) narrows the clip further:
   // BeginPaint's update region, which moves with the window.
-  HDC Open(Window* w, WindowArea area, std::optional<RectSet> paintArea);
+  HDC Open(Window* w, WindowArea area, std::optional<RectList> paintArea);
   // Deletes a DC that Open made; false for any other DC.
   bool Close(HDC hdc);
   HWND WindowOf(HDC hdc) const;
@@ -34,7 +35,7 @@ class WindowDcRegistry {
   struct Entry {
     HWND hwnd;  // null for a screen DC
     WindowArea area;
-    std::optional<RectSet> paintArea;  // client coordinates
+    std::optional<RectList> paintArea;  // client coordinates
   };
   void Apply(HDC hdc, const Entry& entry, Window* w);
 

@@ -38,9 +38,9 @@ bool Reorder(Window* w, HWND insertAfter) {
 // searching the children of `w` (whose client area holds the point).
 Window* DeepestAt(Window* w, POINT screen) {
   for (Window* child : w->children) {
-    if (!child->Visible() || !RectHasPoint(WindowRectOnScreen(child), screen)) continue;
+    if (!child->Visible() || !Contains(WindowRectOnScreen(child), screen.x, screen.y)) continue;
     if (!child->Enabled()) return w;
-    if (!RectHasPoint(ClientRectOnScreen(child), screen)) return child;  // on its frame
+    if (!Contains(ClientRectOnScreen(child), screen.x, screen.y)) return child;  // on its frame
     return DeepestAt(child, screen);
   }
   return w;
@@ -116,8 +116,8 @@ HWND WindowFromPoint(POINT screen) {
   std::lock_guard lock(state.mutex);
   Window* root = state.Root();
   for (Window* top : root->children) {
-    if (!top->Visible() || !top->Enabled() || !RectHasPoint(WindowRectOnScreen(top), screen)) continue;
-    if (!RectHasPoint(ClientRectOnScreen(top), screen)) return top->handle;
+    if (!top->Visible() || !top->Enabled() || !Contains(WindowRectOnScreen(top), screen.x, screen.y)) continue;
+    if (!Contains(ClientRectOnScreen(top), screen.x, screen.y)) return top->handle;
     return DeepestAt(top, screen)->handle;
   }
   return root->handle;
@@ -127,9 +127,9 @@ HWND ChildWindowFromPoint(HWND parent, POINT client) {
   DesktopState& state = DesktopState::Get();
   std::lock_guard lock(state.mutex);
   Window* p = state.Find(parent);
-  if (p == nullptr || !RectHasPoint(ClientRectOf(p), client)) return nullptr;
+  if (p == nullptr || !Contains(ClientRectOf(p), client.x, client.y)) return nullptr;
   for (Window* child : p->children)
-    if (RectHasPoint(child->rect, client)) return child->handle;
+    if (Contains(child->rect, client.x, client.y)) return child->handle;
   return p->handle;
 }
 
@@ -157,7 +157,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     std::lock_guard lock(state.mutex);
     Window* w = state.Find(hwnd);
     if (w == nullptr) return FALSE;
-    RectSet shownBefore = VisibleRegionOnScreen(w, WindowArea::kOccupied);
+    const RectList shownBefore = VisibleRegionOnScreen(w, WindowArea::kOccupied);
     const RECT target = PlacedRect(pos.x, pos.y, pos.cx, pos.cy);
     const bool moved = target.left != w->rect.left || target.top != w->rect.top;
     const bool sized = target.right - target.left != w->Width() || target.bottom - target.top != w->Height();
@@ -177,8 +177,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (changed) {
       state.GeometryChanged();
       if (!(flags & SWP_NOREDRAW)) {
-        shownBefore.Add(VisibleRegionOnScreen(w, WindowArea::kOccupied));
-        ExposeScreenArea(state, shownBefore);
+        ExposeScreenArea(state, Combine(shownBefore, VisibleRegionOnScreen(w, WindowArea::kOccupied), SetOp::Or));
       }
     }
   }

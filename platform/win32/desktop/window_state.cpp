@@ -126,7 +126,7 @@ POINT ClientOriginOnScreen(const Window* w) {
 RECT WindowRectOnScreen(const Window* w) {
   if (w->IsDesktop()) return w->rect;
   const POINT parentOrigin = ClientOriginOnScreen(w->parent);
-  return RectOffset(w->rect, parentOrigin.x, parentOrigin.y);
+  return Offset(w->rect, parentOrigin.x, parentOrigin.y);
 }
 
 RECT ClientRectOf(const Window* w) {
@@ -136,7 +136,7 @@ RECT ClientRectOf(const Window* w) {
 
 RECT ClientRectOnScreen(const Window* w) {
   const POINT origin = ClientOriginOnScreen(w);
-  return RectOffset(ClientRectOf(w), origin.x, origin.y);
+  return Offset(ClientRectOf(w), origin.x, origin.y);
 }
 
 bool VisibleChain(const Window* w) {

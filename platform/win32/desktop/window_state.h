@@ -7,8 +7,8 @@
 // mutex may be taken while the tree mutex is held, never the other way round.
 #pragma once
 
-#include "rect_set.h"
 
+#include <win32/rect_list.h>
 #include <win32/window.h>
 
 #include <map>
@@ -52,7 +52,7 @@ struct Window {
   std::string text;
   DWORD threadId = 0;                  // 0 for the desktop window: no owner thread
   std::shared_ptr<MessageQueue> queue;  // the owner thread's queue
-  RectSet update;                      // update region, client coordinates
+  RectList update;                     // update region, client coordinates
   bool eraseNeeded = false;
   bool destroying = false;
 

@@ -167,7 +167,7 @@ BOOL DestroyWindow(HWND hwnd) {
     ForEachInTree(w, [](Window* d) { d->destroying = true; });
     if (VisibleChain(w)) {
       // What the window covered shows what lies beneath it.
-      RectSet uncovered = VisibleRegionOnScreen(w, WindowArea::kOccupied);
+      const RectList uncovered = VisibleRegionOnScreen(w, WindowArea::kOccupied);
       w->style &= ~WS_VISIBLE;
       ExposeScreenArea(state, uncovered);
     }
@@ -231,7 +231,7 @@ HWND SetParent(HWND child, HWND newParent) {
     previous = w->parent->handle;
     visible = VisibleChain(w);
     if (visible) {
-      RectSet uncovered = VisibleRegionOnScreen(w, WindowArea::kOccupied);
+      const RectList uncovered = VisibleRegionOnScreen(w, WindowArea::kOccupied);
       ExposeScreenArea(state, uncovered);
     }
     std::erase(w->parent->children, w);

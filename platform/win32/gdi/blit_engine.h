@@ -4,12 +4,12 @@
 #pragma once
 
 #include <win32/pixel_buffer.h>
+#include <win32/rect_list.h>
 #include <win32/types.h>
 
 #include <optional>
 
 #include "raster_op.h"
-#include "rect_list.h"
 
 namespace win32 {
 

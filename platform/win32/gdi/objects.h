@@ -3,13 +3,12 @@
 
 #include <win32/gdi_device.h>
 #include <win32/gdi_objects.h>
+#include <win32/rect_list.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include "rect_list.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "rect_list.h"
+#include <win32/rect_list.h>
 
 #include <win32/gdi_region.h>
 
@@ -139,9 +139,7 @@ RECT Bounds(const RectList& rects) {
 }
 
 bool Contains(const RectList& rects, LONG x, LONG y) {
-  for (const RECT& r : rects)
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-  return false;
+  return std::any_of(rects.begin(), rects.end(), [&](const RECT& r) { return Contains(r, x, y); });
 }
 
 int RegionKind(const RectList& rects) {

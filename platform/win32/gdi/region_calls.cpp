@@ -106,6 +106,13 @@ BOOL PtInRegion(HRGN region, int x, int y) {
   return r && Contains(r->rects, x, y) ? TRUE : FALSE;
 }
 
+bool win32::GetRegionRects(HRGN region, std::vector<RECT>* out) {
+  auto r = FindRegion(region);
+  if (!r || !out) return false;
+  *out = r->rects;
+  return true;
+}
+
 BOOL EqualRgn(HRGN a, HRGN b) {
   auto ra = FindRegion(a);
   auto rb = FindRegion(b);

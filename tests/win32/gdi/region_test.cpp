@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <win32/gdi.h>
-
-#include "../../../platform/win32/gdi/rect_list.h"
+#include <win32/gdi_device.h>
+#include <win32/rect_list.h>
 
 namespace {
 
@@ -81,6 +81,52 @@ TEST(RectLists, NormalizedListsDoNotOverlap) {
   for (std::size_t i = 0; i < clean.size(); ++i)
     for (std::size_t j = i + 1; j < clean.size(); ++j)
       EXPECT_TRUE(win32::IsEmptyRect(win32::Intersection(clean[i], clean[j])));
+}
+
+long long AreaOf(const win32::RectList& rects) {
+  long long area = 0;
+  for (const RECT& r : rects) area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  return area;
+}
+
+// The steps the desktop takes with update regions and visible parts.
+TEST(RectLists, UnionsDifferencesAndIntersectionsKeepTheRightPixels) {
+  using win32::SetOp;
+  win32::RectList set = win32::Combine({{0, 0, 10, 10}}, {{5, 5, 15, 15}}, SetOp::Or);
+  EXPECT_EQ(AreaOf(set), 100 + 100 - 25) << "overlaps are counted once";
+  set = win32::Combine(set, {{2, 2, 4, 4}}, SetOp::Diff);
+  EXPECT_EQ(AreaOf(set), 175 - 4);
+  EXPECT_FALSE(win32::Contains(set, 3, 3));
+  EXPECT_TRUE(win32::Contains(set, 14, 14));
+  const RECT b = win32::Bounds(set);
+  EXPECT_EQ(b.right, 15);
+  EXPECT_EQ(b.bottom, 15);
+
+  set = win32::Combine(set, {{8, 0, 20, 20}}, SetOp::And);
+  EXPECT_EQ(AreaOf(set), 2 * 5 + 7 * 10) << "columns 8-9 of rows 0-4, then columns 8-14 of rows 5-14";
+  set = win32::OffsetAll(set, -8, 0);
+  EXPECT_TRUE(win32::Contains(set, 0, 0));
+  EXPECT_TRUE(win32::ClipTo(set, RECT{20, 20, 30, 30}).empty());
+  EXPECT_TRUE(win32::Combine(set, {{-100, -100, 100, 100}}, SetOp::Diff).empty());
+  EXPECT_TRUE(win32::RectListOf(RECT{4, 4, 4, 9}).empty()) << "an empty rectangle holds no pixels";
+}
+
+TEST(Regions, OtherModulesReadTheRectanglesOfARegion) {
+  HRGN a = CreateRectRgn(0, 0, 4, 2);
+  HRGN b = CreateRectRgn(0, 2, 2, 4);
+  HRGN both = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(CombineRgn(both, a, b, RGN_OR), COMPLEXREGION);
+  std::vector<RECT> rects;
+  ASSERT_TRUE(win32::GetRegionRects(both, &rects));
+  auto edges = [](const RECT& r) { return std::vector<LONG>{r.left, r.top, r.right, r.bottom}; };
+  ASSERT_EQ(rects.size(), 2u) << "one band per run of rows of the same width";
+  EXPECT_EQ(edges(rects[0]), (std::vector<LONG>{0, 0, 4, 2}));
+  EXPECT_EQ(edges(rects[1]), (std::vector<LONG>{0, 2, 2, 4}));
+
+  DeleteObject(both);
+  EXPECT_FALSE(win32::GetRegionRects(both, &rects)) << "a deleted region";
+  EXPECT_EQ(rects.size(), 2u) << "a failed read leaves the list alone";
+  for (HRGN r : {a, b}) DeleteObject(r);
 }
 
 TEST(ClipRegions, ExcludeClipRectCutsAHole) {

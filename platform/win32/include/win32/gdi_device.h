@@ -93,6 +93,13 @@ PixelBufferPtr GetBitmapBuffer(HBITMAP bitmap);
 // the monochrome blit rules (1-bit buffers only). Null for a null buffer.
 HBITMAP CreateBitmapOnBuffer(PixelBufferPtr buffer, bool monochrome = false);
 
+// ---- Regions -------------------------------------------------------------------
+
+// The rectangles of a region, disjoint and banded from top to bottom (the
+// normalized form of win32/rect_list.h): how another module reads a region it
+// was handed. False, with `out` unchanged, for a bad handle.
+bool GetRegionRects(HRGN region, std::vector<RECT>* out);
+
 // ---- Blits between buffers ----------------------------------------------------------
 
 // A range of raw pixel values, low to high inclusive: a colour key.

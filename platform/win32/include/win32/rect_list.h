@@ -1,5 +1,5 @@
-// Sets of pixels as lists of rectangles: the algebra behind regions and
-// clipping.
+// Sets of pixels as lists of rectangles: the algebra behind GDI's regions and
+// clipping, and the desktop's update regions and visible parts of windows.
 //
 // A normalized list has no empty and no overlapping rectangles, sorted in
 // bands from top to bottom and left to right within a band, with vertically
@@ -24,6 +24,9 @@ inline RECT Intersection(const RECT& a, const RECT& b) {
   return r;
 }
 inline RECT Offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline bool Contains(const RECT& r, LONG x, LONG y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+// The pixels of one rectangle: none for an empty one.
+inline RectList RectListOf(const RECT& r) { return IsEmptyRect(r) ? RectList{} : RectList{r}; }
 
 // The normalized list of the pixels in `a` op `b`.
 RectList Combine(const RectList& a, const RectList& b, SetOp op);
