@@ -1,0 +1,73 @@
+// pairdemo: the stereo control's demo program.
+//
+//   pairdemo [--vsync-rate N | --no-vsync]     the form in a window
+//   pairdemo --snapshot OUT.png [options]      a picture without a display
+#include "snapshot.h"
+#include "snapshot_options.h"
+#include "stereo_form.h"
+#include "window_options.h"
+
+#include <host/host_session.h>
+#include <vsync/flip_event_source.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+  out << "Usage:\n" << pairdemo::WindowUsage() << pairdemo::SnapshotUsage();
+}
+
+int RunWindow(const pairdemo::WindowOptions& options) {
+  std::string problem;
+  const auto session = host::HostSession::Open(&problem);
+  if (!session) {
+    std::cerr << "pairdemo: " << problem << "\n"
+              << "pairdemo: without a display, --snapshot OUT.png composes a picture instead.\n";
+    return 1;
+  }
+  pairdemo::TForm1 form;
+  form.Show();
+
+  // The presenter made the flip events when the form loaded its control.
+  std::unique_ptr<vsync::FlipEventSource> synchronisation;
+  if (options.runVsync) {
+    synchronisation = vsync::StartFlipEventSource(options.vsyncRate, &problem);
+    if (!synchronisation)
+      std::cerr << "pairdemo: page flipping will show one eye only: " << problem << "\n";
+  }
+  const int code = session->Run();
+  synchronisation.reset();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  if (pairdemo::WantsSnapshot(arguments)) {
+    const auto options = pairdemo::ParseSnapshotOptions(arguments, &error);
+    if (!options) {
+      std::cerr << "pairdemo: " << error << "\n";
+      PrintUsage(std::cerr);
+      return 2;
+    }
+    return pairdemo::RunSnapshot(*options, std::cerr);
+  }
+
+  const auto options = pairdemo::ParseWindowOptions(arguments, &error);
+  if (!options) {
+    std::cerr << "pairdemo: " << error << "\n";
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  if (options->help) {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  return RunWindow(*options);
+}

@@ -1,0 +1,71 @@
+#include "window_options.h"
+
+#include <vsync/flip_event_source.h>
+
+#include <charconv>
+#include <string_view>
+
+namespace pairdemo {
+namespace {
+
+std::optional<double> RateOf(std::string_view text) {
+  double rate = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), rate);
+  if (problem != std::errc{} || end != text.data() + text.size() || !vsync::IsValidRate(rate))
+    return std::nullopt;
+  return rate;
+}
+
+}  // namespace
+
+std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& arguments, std::string* error) {
+  auto fail = [error](std::string sentence) -> std::optional<WindowOptions> {
+    if (error) *error = std::move(sentence);
+    return std::nullopt;
+  };
+  WindowOptions options;
+  options.vsyncRate = vsync::kDefaultEyeImagesPerSecond;
+  bool rateGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--no-vsync") {
+      options.runVsync = false;
+    } else if (argument == "--vsync-rate" || argument.starts_with("--vsync-rate=")) {
+      std::string_view value;
+      if (argument == "--vsync-rate") {
+        if (i + 1 >= arguments.size()) return fail("--vsync-rate needs a value");
+        value = arguments[++i];
+      } else {
+        value = argument.substr(std::string_view("--vsync-rate=").size());
+      }
+      const auto rate = RateOf(value);
+      if (!rate)
+        return fail("--vsync-rate: '" + std::string(value) + "' is not a rate above 0 and at most " +
+                    std::to_string(static_cast<int>(vsync::kMaxEyeImagesPerSecond)));
+      options.vsyncRate = *rate;
+      rateGiven = true;
+    } else {
+      return fail("unknown argument '" + std::string(argument) + "'");
+    }
+  }
+  if (rateGiven && !options.runVsync) return fail("--vsync-rate and --no-vsync exclude each other");
+  return options;
+}
+
+bool WantsSnapshot(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments)
+    if (argument == "--snapshot" || argument.starts_with("--snapshot=")) return true;
+  return false;
+}
+
+std::string WindowUsage() {
+  return "  pairdemo [--vsync-rate N | --no-vsync]\n"
+         "      Shows the demo form; loads left.bmp and right.bmp from the current folder.\n"
+         "      --vsync-rate N   eye images a second the built-in video synchronisation\n"
+         "                       announces (both eyes counted; default 120)\n"
+         "      --no-vsync       leave the flip events to another program\n";
+}
+
+}  // namespace pairdemo
