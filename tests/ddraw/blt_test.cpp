@@ -45,6 +45,20 @@ TEST_F(BltTest, CopyStretchesAndShrinksByNearestPixel) {
   EXPECT_EQ(PixelAt(small.get(), 1, 0), 0x010003u);
 }
 
+// The same rule as StretchBlt: the source pixel under each destination
+// pixel's centre, so a shrink by 3 takes the middle pixel of each three.
+TEST_F(BltTest, ShrinkTakesThePixelUnderEachCentreAsGdiDoes) {
+  auto source = Plain(6, 1);
+  for (int x = 0; x < 6; ++x) {
+    RECT r{x, 0, x + 1, 1};
+    Fill(source.get(), static_cast<DWORD>(0x10 * (x + 1)), &r);
+  }
+  auto dest = Plain(2, 1);
+  ASSERT_EQ(dest->Blt(nullptr, source.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(PixelAt(dest.get(), 0, 0), 0x20u);
+  EXPECT_EQ(PixelAt(dest.get(), 1, 0), 0x50u);
+}
+
 TEST_F(BltTest, SourceColorKeyLeavesKeyedPixelsAlone) {
   auto source = Plain(2, 1);
   RECT left{0, 0, 1, 1};

@@ -64,6 +64,24 @@ TEST_F(PaletteTest, AnEightBitSurfaceDrawsThroughItsPalette) {
   EXPECT_EQ(s->GetPalette(got.out()), DDERR_NOPALETTEATTACHED);
 }
 
+TEST_F(PaletteTest, BlitsBetweenEightBitSurfacesCopyIndicesWhateverTheirPalettes) {
+  std::vector<PALETTEENTRY> reversed(256);
+  for (int i = 0; i < 256; ++i) reversed[i] = PALETTEENTRY{BYTE(255 - i), BYTE(255 - i), BYTE(255 - i), 0};
+  Ref<IDirectDrawPalette> other;
+  ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, reversed.data(), other.out(), nullptr), DD_OK);
+  auto greys = Greys();
+  auto source = Plain(2, 1);
+  auto dest = Plain(2, 1);
+  ASSERT_EQ(source->SetPalette(greys.get()), DD_OK);
+  ASSERT_EQ(dest->SetPalette(other.get()), DD_OK);
+  Fill(source.get(), 100);
+  ASSERT_EQ(dest->Blt(nullptr, source.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(PixelAt(dest.get(), 1, 0), 100u) << "index 100, though it is grey 155 in the destination's palette";
+  Fill(dest.get(), 0);
+  ASSERT_EQ(dest->BltFast(0, 0, source.get(), nullptr, DDBLTFAST_WAIT), DD_OK);
+  EXPECT_EQ(PixelAt(dest.get(), 0, 0), 100u);
+}
+
 TEST_F(PaletteTest, PalettesFitOnlyIndexedSurfacesOfTheirSize) {
   DDPIXELFORMAT f16 = Rgb(16, 0x7C00, 0x03E0, 0x001F);
   auto rgb = Plain(2, 2, 0, &f16);

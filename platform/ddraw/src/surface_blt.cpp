@@ -3,8 +3,8 @@
 // A blit first takes what it needs from the bookkeeping (the buffers, the
 // keys, the clipper), checks that neither surface is lost, locked or has a
 // device context out, and marks both surfaces busy; then, without the
-// bookkeeping lock, it works on the pixels under the buffers' own mutexes;
-// last it marks them idle again. A surface that is being locked waits for
+// bookkeeping lock, it works on the pixels under the buffers' own mutexes
+// (the blitter takes them); last it marks them idle again. A surface that is being locked waits for
 // the busy marks to go, so a Lock never shares memory with a blit.
 #include "surface.h"
 
@@ -13,6 +13,7 @@
 #include "clipper.h"
 
 #include <win32/gdi_blit.h>
+#include <win32/rect_list.h>
 
 namespace ddraw {
 namespace {
@@ -31,7 +32,7 @@ bool Inside(const RECT& r, const RECT& bounds) {
   return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
 }
 
-blit::KeyRange RangeOf(const DDCOLORKEY& key, int bitCount) {
+win32::ColorKey RangeOf(const DDCOLORKEY& key, int bitCount) {
   const std::uint32_t mask = PixelMask(bitCount);
   return {key.dwColorSpaceLowValue & mask, key.dwColorSpaceHighValue & mask};
 }
@@ -134,7 +135,7 @@ HRESULT Surface::BltFastCommon(DWORD x, DWORD y, Surface* source, LPRECT sourceR
   constexpr DWORD kKnown = DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY | DDBLTFAST_WAIT;
   if (source == nullptr || (flags & ~kKnown) != 0) return DDERR_INVALIDPARAMS;
   const RECT from = sourceRect ? *sourceRect : Bounds(source->traits_);
-  if (blit::IsEmpty(from) || !Inside(from, Bounds(source->traits_)) || x > static_cast<DWORD>(traits_.width) ||
+  if (win32::IsEmptyRect(from) || !Inside(from, Bounds(source->traits_)) || x > static_cast<DWORD>(traits_.width) ||
       y > static_cast<DWORD>(traits_.height))
     return DDERR_INVALIDRECT;
   RECT to{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (from.right - from.left),
@@ -158,7 +159,7 @@ HRESULT Surface::Transfer(const BlitRequest& request) {
   RECT from{};
   if (source) from = request.sourceRect ? *request.sourceRect : Bounds(source->traits_);
   if (!blit::IsWithinRange(dest) || !blit::IsWithinRange(from)) return DDERR_INVALIDRECT;
-  if (blit::IsEmpty(dest) || (source && blit::IsEmpty(from))) return DDERR_INVALIDRECT;
+  if (win32::IsEmptyRect(dest) || (source && win32::IsEmptyRect(from))) return DDERR_INVALIDRECT;
   if (source && !Inside(from, Bounds(source->traits_))) return DDERR_INVALIDRECT;
 
   // Take what the blit needs and mark both surfaces busy.
@@ -199,25 +200,20 @@ HRESULT Surface::Transfer(const BlitRequest& request) {
   }
 
   HRESULT result = DD_OK;
-  std::vector<RECT> parts{blit::Intersect(dest, destBounds)};
+  const RECT shown = win32::Intersection(dest, destBounds);
+  std::vector<RECT> parts = win32::RectListOf(shown);
   if (clipper) {
     if (auto rects = clipper->ClipRects())
-      parts = blit::CutTo(*rects, blit::Intersect(dest, destBounds));
+      parts = win32::ClipTo(*rects, shown);
     else
       result = DDERR_NOCLIPLIST;
     clipper->Release();
   }
   if (SUCCEEDED(result)) {
-    if (!source) {
-      std::lock_guard pixels(destBuffer->mutex);
+    if (!source)
       blit::Fill(*destBuffer, parts, request.fill);
-    } else if (sourceBuffer == destBuffer) {
-      std::lock_guard pixels(destBuffer->mutex);
-      blit::Copy(*destBuffer, dest, *sourceBuffer, from, parts, options);
-    } else {
-      std::scoped_lock pixels(destBuffer->mutex, sourceBuffer->mutex);
-      blit::Copy(*destBuffer, dest, *sourceBuffer, from, parts, options);
-    }
+    else
+      blit::Copy(*destBuffer, dest, *sourceBuffer, from, std::move(parts), options);
   }
 
   {

@@ -6,6 +6,7 @@
 #include "blitter.h"
 #include "bookkeeping.h"
 
+#include <win32/rect_list.h>
 #include <win32/scanout.h>
 
 #include <mutex>
@@ -81,8 +82,8 @@ HRESULT Surface::UpdateOverlayCommon(LPRECT sourceRect, Surface* dest, LPRECT de
   const RECT source = sourceRect ? *sourceRect : RECT{0, 0, traits_.width, traits_.height};
   const RECT target = destRect ? *destRect : RECT{0, 0, dest->traits_.width, dest->traits_.height};
   if (!blit::IsWithinRange(target)) return DDERR_INVALIDPOSITION;
-  if (blit::IsEmpty(source) || source.left < 0 || source.top < 0 || source.right > traits_.width ||
-      source.bottom > traits_.height || blit::IsEmpty(target))
+  if (win32::IsEmptyRect(source) || source.left < 0 || source.top < 0 || source.right > traits_.width ||
+      source.bottom > traits_.height || win32::IsEmptyRect(target))
     return DDERR_INVALIDRECT;
   OverlayPlacement placement = overlay_;
   placement.source = source;

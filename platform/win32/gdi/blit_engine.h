@@ -34,6 +34,7 @@ struct BlitSource {
   bool monochrome = false;
   COLORREF bkColor = 0xFFFFFF;  // plain RGB: the colour that becomes 1 in a monochrome target
   std::optional<KeyRange> key;  // when set, source pixels whose value it holds are not copied
+  bool indexValues = false;     // an indexed source of the target's format passes its indices unchanged
 };
 
 // Rectangles in buffer coordinates with signed extents (a negative extent

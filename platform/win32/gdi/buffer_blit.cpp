@@ -22,6 +22,7 @@ bool BlitBuffer(PixelBuffer& target, const PixelBuffer* source, const BufferBlit
   BlitSource from;
   from.buffer = source;
   from.key = ToRange(blit.sourceKey);
+  from.indexValues = blit.indexValues;
   const BlitGeometry g{blit.x, blit.y, blit.width, blit.height, blit.srcX, blit.srcY, blit.srcWidth, blit.srcHeight};
   return ExecuteBlit(to, source ? &from : nullptr, g, DescribeRop(blit.rop), blit.pattern & 0xFFFFFFu);
 }

@@ -78,7 +78,7 @@ RowConverter::RowConverter(const BlitSource& source, const BlitTarget& target)
   } else if (source.monochrome && !target.monochrome) {
     kind_ = Kind::Lut;
     lut_ = {ColorToPixel(target.textColor, dst), ColorToPixel(target.bkColor, dst)};
-  } else if (sf == df && (!sf.IsIndexed() || source.monochrome || SameTables(src, dst))) {
+  } else if (sf == df && (!sf.IsIndexed() || source.monochrome || source.indexValues || SameTables(src, dst))) {
     kind_ = Kind::Raw;
   } else if (sf.IsIndexed()) {
     kind_ = Kind::Lut;

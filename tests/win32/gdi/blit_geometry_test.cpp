@@ -162,6 +162,25 @@ TEST_F(BufferBlits, ClipsStretchesAndConverts) {
   EXPECT_FALSE(win32::BlitBuffer(*target, nullptr, win32::BufferBlit{}));  // SRCCOPY needs a source
 }
 
+// Two 8-bit buffers whose tables put red at different indices: GDI keeps the
+// colour, DirectDraw's rule keeps the index.
+TEST(IndexedBufferBlits, KeepTheColourUnlessAskedForTheIndex) {
+  const auto format = win32::PixelFormat::Indexed(8);
+  auto source = win32::PixelBuffer::Create(1, 1, format);
+  auto target = win32::PixelBuffer::Create(1, 1, format);
+  source->colorTable[1] = RGBQUAD{0, 0, 255, 0};  // red
+  target->colorTable[1] = RGBQUAD{0, 255, 0, 0};  // green
+  target->colorTable[2] = RGBQUAD{0, 0, 255, 0};  // red
+  source->Row(0)[0] = 1;
+  win32::BufferBlit blit;
+  blit.width = blit.height = blit.srcWidth = blit.srcHeight = 1;
+  ASSERT_TRUE(win32::BlitBuffer(*target, source.get(), blit));
+  EXPECT_EQ(target->Row(0)[0], 2) << "the target's red";
+  blit.indexValues = true;
+  ASSERT_TRUE(win32::BlitBuffer(*target, source.get(), blit));
+  EXPECT_EQ(target->Row(0)[0], 1) << "the same index";
+}
+
 }  // namespace
 
 namespace {

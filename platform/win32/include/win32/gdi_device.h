@@ -120,6 +120,10 @@ struct BufferBlit {
   std::optional<ColorKey> sourceKey;  // source pixels in the range are not copied
   std::optional<ColorKey> destKey;    // only target pixels in the range are written
   std::optional<std::vector<RECT>> clip;  // target coordinates; none: the whole target
+  // Between indexed buffers of one format: copy the index values whatever the
+  // two colour tables hold (DirectDraw's rule), rather than keep each pixel's
+  // colour by finding it in the target's table (GDI's rule).
+  bool indexValues = false;
 };
 
 // Runs the blit, locking both buffers (one lock when they are the same; an
