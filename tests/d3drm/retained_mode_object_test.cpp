@@ -119,10 +119,11 @@ TEST(D3DRMModule, ExportsTheCreationFunctionByOrdinalAndByName) {
   FreeLibrary(module);
 }
 
-TEST(D3DRMModule, HasNoOtherOrdinalsYet) {
+TEST(D3DRMModule, HasNoOrdinalsBeyondItsExports) {
+  // 1 to 20 are the helpers (vector_helpers_test.cpp), 21 the creation.
   HMODULE module = LoadLibraryA("d3drm.dll");
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(20)), nullptr);
+  EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(22)), nullptr);
   FreeLibrary(module);
 }
 

@@ -8,16 +8,56 @@
 // also exports it from its module "d3drm.dll" by name and by ordinal 21, for
 // callers that bind at run time (LoadLibraryA, GetProcAddress): every
 // program that links the library has that module registered before main.
+//
+// Every Create method stores a new object holding one reference in its last
+// argument and returns D3DRM_OK, or leaves null there and returns an error:
+// D3DRMERR_BADVALUE for a null out-pointer or a bad argument.
 #pragma once
 
+#include <d3drm/d3drm_frame.h>
+#include <d3drm/d3drm_light.h>
+#include <d3drm/d3drm_material.h>
+#include <d3drm/d3drm_math.h>
+#include <d3drm/d3drm_mesh_builder.h>
+#include <d3drm/d3drm_object.h>
+#include <d3drm/d3drm_texture.h>
+#include <d3drm/d3drm_types.h>
+#include <d3drm/d3drm_user_visual.h>
+#include <ddraw/ddraw_errors.h>
 #include <win32/types.h>
 
+// The methods of the first version that this library offers on it.
 struct IDirect3DRM : IUnknown {
+  virtual HRESULT CreateLight(D3DRMLIGHTTYPE type, D3DCOLOR color, IDirect3DRMLight** light) = 0;
+  virtual HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,
+                                 IDirect3DRMLight** light) = 0;
+  virtual HRESULT SetDefaultTextureColors(DWORD colors) = 0;
+  virtual HRESULT SetDefaultTextureShades(DWORD shades) = 0;
+
  protected:
   ~IDirect3DRM() = default;
 };
 
 struct IDirect3DRM3 : IUnknown {
+  // A child of `parent`, or a root frame when it is null.
+  virtual HRESULT CreateFrame(IDirect3DRMFrame3* parent, IDirect3DRMFrame3** frame) = 0;
+  virtual HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder3** builder) = 0;
+  // A texture of a copy of `image`: 8-bit palettized images (with their
+  // palette) or 16-, 24- and 32-bit RGB images with masks.
+  virtual HRESULT CreateTexture(LPD3DRMIMAGE image, IDirect3DRMTexture3** texture) = 0;
+  virtual HRESULT CreateLight(D3DRMLIGHTTYPE type, D3DCOLOR color, IDirect3DRMLight** light) = 0;
+  virtual HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,
+                                 IDirect3DRMLight** light) = 0;
+  virtual HRESULT CreateMaterial(D3DVALUE power, IDirect3DRMMaterial2** material) = 0;
+  virtual HRESULT CreateUserVisual(D3DRMUSERVISUALCALLBACK callback, void* argument,
+                                   IDirect3DRMUserVisual** visual) = 0;
+  // A texture of a .bmp file, named after the file. D3DRMERR_FILENOTFOUND
+  // for a missing file, D3DRMERR_BADFILE for one that is not a bitmap.
+  virtual HRESULT LoadTexture(LPCSTR fileName, IDirect3DRMTexture3** texture) = 0;
+  // The colours and shades that new textures take.
+  virtual HRESULT SetDefaultTextureColors(DWORD colors) = 0;
+  virtual HRESULT SetDefaultTextureShades(DWORD shades) = 0;
+
  protected:
   ~IDirect3DRM3() = default;
 };
