@@ -3,24 +3,28 @@
 //
 // The control owns everything it shows: the stereo presenter (Stereo), the
 // link to the shutter-glasses driver (Glasses), its device window
-// (D3Window), the engine and scene property objects, the 3D scene with its
-// default content, and the two icon bitmaps drawn into the eye images. At
-// design time it builds none of its engines and only shows its colour.
+// (D3Window), the engine property object (D3), its palette, its cursor
+// timer and the two icon bitmaps drawn into the eye images. At design time
+// it builds none of its engines and only shows its colour.
 //
 // Properties follow the framework's style: a reader method named after the
-// property and a writer Set<Name>. The engines and scene objects are public
-// members, as hosts and the other subsystems use them directly.
+// property and a writer Set<Name>. The engines are public members, as hosts
+// and the other subsystems use them directly.
 //
-// The device window is RMWindow, seen by the rest of the system through its
-// window interface; the scene, its objects and the property objects are
-// declared here only by name, their classes live in their own folders.
+// The device window is RMWindow. It is made with its 2D part (DirectDraw,
+// the primary and a clipper on the control's window), which the presenter
+// needs for page flipping; the 3D scene, its default content, the scene
+// property objects (fog, light, camera), the object lists and the members
+// that reach into a window's 3D part (Graph, picking, the 2D handler of the
+// scene) join the class with their subsystems.
 //
-// Members whose types are still to come (Graph of type GraphInfo, the lists
-// Models and Visuals held by value) join the class with their headers.
+// Life cycle: construction makes the icons only; Loaded at run time makes
+// the engine object D3, the cursor timer, the palette (on palette
+// displays), the device window, the presenter and the glasses link. At
+// design time Loaded makes none of them. Everything runs on the framework's
+// main thread; the presenter's flip thread is the presenter's own.
 #pragma once
 
-#include <d3d/d3d_types.h>
-#include <ddraw/ddraw.h>
 #include <vcl/bitmap.h>
 #include <vcl/custom_control.h>
 #include <vcl/timer.h>
@@ -29,18 +33,9 @@
 #include <properties/d3_engine.h>
 
 class RMWindow;
-class RMScene;
 class TStereo;
 class TGlasses;
 class TD3Visual;
-class TD3Fog;
-class TD3CommonLight;
-class TD3CameraProp;
-class TD3Camera;
-class TD3Light;
-class TD3Panorama;
-struct GraphInfo;
-struct D3DRECT;
 
 class TStereoControl : public TCustomControl {
  public:
@@ -50,34 +45,21 @@ class TStereoControl : public TCustomControl {
   TStereoControl(const TStereoControl&) = delete;
   TStereoControl& operator=(const TStereoControl&) = delete;
 
-  // ---- Engines and scene objects (owned; null until made) ----------------
-  TStereo* Stereo = nullptr;         // made by Sync_2D_3D at run time
-  TGlasses* Glasses = nullptr;       // made by Sync_2D_3D at run time
-  RMWindow* D3Window = nullptr;      // made by SetD3Drv at run time
-  RMScene* Scene = nullptr;          // 3D only
-  TD3Visual* RootVisual = nullptr;   // wraps the scene's root frame; 3D only
-  TD3Camera* D3Camera = nullptr;     // 3D only
-  TD3Light* AmbientLight = nullptr;  // 3D only
-  TD3Light* DirectionalLight = nullptr;
-  TD3Panorama* Sky = nullptr;        // 3D only
-  TD3Panorama* Ground = nullptr;     // 3D only
-  // Factors of the camera's back distance that size the sky and ground.
-  D3DVECTOR SkyScale{};
-  D3DVECTOR GroundScale{};
+  // ---- Engines (owned; null until made) -------------------------------------
+  TStereo* Stereo = nullptr;     // made by Sync_2D_3D at run time
+  TGlasses* Glasses = nullptr;   // made by Sync_2D_3D at run time
+  RMWindow* D3Window = nullptr;  // made by SetD3Drv at run time; null when it could not be made
 
-  // ---- Property objects ---------------------------------------------------
-  // The writers copy the settings of the given object into the control's own.
+  // ---- Property objects -------------------------------------------------------
+  // The engine object, made by Loaded at run time. SetD3 copies the settings
+  // of the given object into the control's own (given the control's own, it
+  // re-applies them); it does nothing before Loaded made D3.
   TD3Engine* D3() const { return FD3; }
   void SetD3(TD3Engine* engine);
-  TD3CommonLight* Light() const { return FLight; }
-  void SetLight(TD3CommonLight* light);
-  TD3Fog* Fog() const { return FFog; }
-  void SetFog(TD3Fog* fog);
-  TD3CameraProp* Camera() const { return FCamera; }
-  void SetCamera(TD3CameraProp* camera);
 
   // The logical palette on palette displays, 0 otherwise. SetPalette does not
-  // free the previous handle: whoever sets a palette owns it.
+  // free the previous handle: whoever sets a palette owns it, and the one
+  // the control made is freed with the control.
   HPALETTE GetPalette() override;
   void SetPalette(HPALETTE palette);
 
@@ -116,22 +98,28 @@ class TStereoControl : public TCustomControl {
   TNotifyEvent OnNeedReload;  // stored, never raised
 
   // ---- Operations -----------------------------------------------------------
-  // Builds the device window, the presenter and the glasses link, and the 3D
-  // scene when the engine is enabled.
+  // Builds the device window, the presenter and the glasses link (run time
+  // only, once D3 exists). Run again, it replaces all three: the old
+  // presenter ends its flip thread and releases its surfaces before the
+  // device window they were made from goes, and the old glasses link is
+  // freed (a connected driver is told to exit) before the new one looks for
+  // the driver.
   virtual void Sync_2D_3D();
-  // The scene's common 2D callback: captions and the copy of the rendered
-  // surface to the screen.
-  virtual bool DefaultCommon2DHandler(GraphInfo info, D3DRECT area, int phase);
-  virtual void ShowObjCaptures(IDirectDrawSurface4* surface);
-  // Every 100 ms: the stereo cursor follows the mouse.
+  // Every 100 ms: the stereo cursor follows the mouse, also outside the
+  // control.
   virtual void OnTimer(TObject* sender);
-  // The visual under client point (x, y), or null.
-  virtual TD3Visual* GetObjectA(int x, int y);
 
-  // Replaces the device window with one made for `driver`.
+  // Replaces the device window with one made for `driver` and the engine's
+  // Enabled flag (run time only). A presenter that shows stereo output lets
+  // go of the old window's surfaces first and resumes on the new window.
+  // A window that cannot be made is reported on the debugger and leaves
+  // D3Window null.
   void SetD3Drv(DRV driver);
 
+  // The presenter's frame at run time, the background colour otherwise.
   void Paint() override;
+  // Both redraw at once through Repaint; nothing before Loaded has finished
+  // or without a device window.
   void Update() override;
   void Repaint() override;
 
@@ -141,14 +129,26 @@ class TStereoControl : public TCustomControl {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
  private:
+  bool Designing() const { return ComponentState().Contains(csDesigning); }
+  // A logical palette of the system palette's 256 entries.
+  HPALETTE CopySystemPalette();
+  // Frees the glasses link, then the presenter (which ends its flip thread
+  // and releases its surfaces while their device window still exists).
+  void DeleteGlassesAndPresenter();
+  // Whether `window` was made with everything `flags` asked for.
+  static bool WindowWasMade(const RMWindow& window, int flags);
+
   TD3Visual* Fd3Selected = nullptr;
-  TD3Fog* FFog = nullptr;
   TD3Engine* FD3 = nullptr;
-  TD3CommonLight* FLight = nullptr;
-  TD3CameraProp* FCamera = nullptr;
   bool FLoaded = false;  // Repaint does nothing until Loaded has finished
   HPALETTE FPalette = nullptr;
+  // The palette Loaded made, freed with the control even after a host set
+  // one of its own in its place (which stays the host's to free).
+  HPALETTE FOwnPalette = nullptr;
   TCursor FCursor = crDefault;
+  // The handle of FCursor's shape, kept here because the presenter is given
+  // its address.
+  HCURSOR FCursorHandle = nullptr;
   TTimer* FTimer = nullptr;
   TBitmap* FIconLeft = nullptr;
   TBitmap* FIconRight = nullptr;

@@ -1,0 +1,54 @@
+// TStereoControl: icons, palette, colour, cursor and the selected visual.
+#include <control/stereo_control.h>
+
+#include <presenter/stereo.h>
+
+#include <vcl/screen.h>
+
+namespace {
+
+// A null `source` keeps the current picture; the transparency settings are
+// made either way.
+void TakeIcon(TBitmap* icon, TBitmap* source) {
+  if (source != nullptr) icon->Assign(source);
+  icon->SetTransparent(true);
+  icon->SetTransparentMode(tmAuto);
+}
+
+}  // namespace
+
+void TStereoControl::SetIconLeft(TBitmap* bitmap) {
+  TakeIcon(FIconLeft, bitmap);
+  Update();
+}
+
+void TStereoControl::SetIconRight(TBitmap* bitmap) {
+  TakeIcon(FIconRight, bitmap);
+  if (Stereo != nullptr) Stereo->Update(nullptr);
+  Update();
+}
+
+void TStereoControl::SetShowIcon(bool show) {
+  FShowIcon = show;
+  Update();
+}
+
+HPALETTE TStereoControl::GetPalette() { return FPalette; }
+
+void TStereoControl::SetPalette(HPALETTE palette) { FPalette = palette; }
+
+TColor TStereoControl::GetColor() { return TCustomControl::Color(); }
+
+void TStereoControl::SetColor(TColor color) {
+  TCustomControl::SetColor(color);
+  if (Stereo != nullptr) Stereo->Update(nullptr);
+  Paint();
+}
+
+void TStereoControl::SetCursor(TCursor cursor) {
+  FCursor = cursor;
+  FCursorHandle = Screen->Cursors(cursor);
+  if (Stereo != nullptr) Stereo->SetCursor(&FCursorHandle);
+}
+
+void TStereoControl::Setd3Selected(TD3Visual* visual) { Fd3Selected = visual; }

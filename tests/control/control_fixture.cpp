@@ -1,0 +1,132 @@
+#include "control_fixture.h"
+
+#include <presenter/flip_thread.h>
+#include <presenter/stereo.h>
+
+#include <vcl/component_loader.h>
+
+#include <win32/debug.h>
+#include <win32/event.h>
+#include <win32/message_box.h>
+#include <win32/scanout.h>
+#include <win32/settings.h>
+#include <win32/window.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace control_test {
+namespace {
+
+struct ProcessFolder {
+  std::filesystem::path folder;
+  ~ProcessFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+constexpr char kHostClass[] = "ControlTestHost";
+
+}  // namespace
+
+void IsolateProcess() {
+  static const ProcessFolder process = [] {
+    const char* base = std::getenv("DUOPANEL_TEST_TMP");
+    const std::filesystem::path parent = base && *base ? base : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(parent);
+    std::string pattern = (parent / "control-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    const std::filesystem::path folder = pattern;
+    std::filesystem::create_directory(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    setenv("DUOPANEL_REGISTRY", (folder / "registry").c_str(), 1);
+    // No shutctl.exe to start: without a driver the link looks once and
+    // gives up at once.
+    setenv("PATH", "/usr/bin:/bin", 1);
+    win32::settings::Reload();
+    return ProcessFolder{folder};
+  }();
+  (void)process;
+}
+
+HANDLE FlipThreadHandle(TStereo& stereo) {
+  if (stereo.FlipThread() == nullptr) return nullptr;
+  HANDLE thread = nullptr;
+  DuplicateHandle(GetCurrentProcess(), stereo.FlipThread()->Handle(), GetCurrentProcess(), &thread, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
+  return thread;
+}
+
+bool HasEnded(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }
+
+void ControlTest::SetUp() {
+  IsolateProcess();
+  ResetScreen(kScreen.bitsPerPixel);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = kHostClass;
+  RegisterClassA(&windowClass);  // may exist from an earlier test
+  host_ = CreateWindowExA(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, kScreen.width, kScreen.height,
+                          nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host_, nullptr);
+  win32::ClearDebugOutput();
+  win32::ClearRecordedMessageBoxes();
+}
+
+void ControlTest::TearDown() {
+  if (host_ != nullptr) DestroyWindow(host_);
+  win32::ClearDebugOutput();
+  win32::ClearRecordedMessageBoxes();
+}
+
+void ControlTest::ResetScreen(int bitsPerPixel) {
+  win32::ScreenMode mode = kScreen;
+  mode.bitsPerPixel = bitsPerPixel;
+  ASSERT_TRUE(win32::ResetScreen(mode));
+}
+
+std::unique_ptr<TStereoControl> ControlTest::NewControl() {
+  auto control = std::make_unique<TStereoControl>(nullptr);
+  control->SetParentWindow(host_);
+  control->SetBounds(kLeft, kTop, kWidth, kHeight);
+  return control;
+}
+
+void ControlTest::Load(TStereoControl& control, const std::function<void()>& readProperties) {
+  TComponentLoader::Load(&control, readProperties ? readProperties : [] {});
+}
+
+std::unique_ptr<TStereoControl> ControlTest::LoadedControl(
+    const std::function<void(TStereoControl&)>& readProperties) {
+  auto control = NewControl();
+  Load(*control, [&] {
+    if (readProperties) readProperties(*control);
+  });
+  return control;
+}
+
+std::unique_ptr<TStereoControl> ControlTest::DesignTimeControl() {
+  auto control = NewControl();
+  control->SetDesigning(true);
+  Load(*control);
+  return control;
+}
+
+std::uint32_t ControlTest::SeenAt(int x, int y) {
+  const RECT area{kLeft + x, kTop + y, kLeft + x + 1, kTop + y + 1};
+  return win32::ScanOut(area).At(0, 0);
+}
+
+std::string ControlTest::DebugOutput() { return win32::DebugOutputText(); }
+
+bool ControlTest::EventExists(const char* name) {
+  HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, name);
+  if (event == nullptr) return false;
+  CloseHandle(event);
+  return true;
+}
+
+}  // namespace control_test
