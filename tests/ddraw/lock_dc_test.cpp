@@ -96,6 +96,19 @@ TEST_F(LockTest, GetDcDrawsWithGdiIntoTheSurface) {
   s->ReleaseDC(dc);
 }
 
+// This program draws no text, so nothing but GDI's stock set brings in the
+// stock fonts: a surface's DC still starts with the system font.
+TEST_F(LockTest, ASurfaceDcStartsWithTheSystemFont) {
+  const HGDIOBJ system = GetStockObject(SYSTEM_FONT);
+  ASSERT_NE(system, nullptr);
+  EXPECT_NE(GetStockObject(DEFAULT_GUI_FONT), nullptr);
+  auto s = Plain(4, 4);
+  HDC dc = nullptr;
+  ASSERT_EQ(s->GetDC(&dc), DD_OK);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), system);
+  s->ReleaseDC(dc);
+}
+
 TEST_F(LockTest, PrimaryDcDrawsOnTheScreen) {
   auto primary = Primary();
   HDC dc = nullptr;

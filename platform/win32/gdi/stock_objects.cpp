@@ -1,4 +1,5 @@
 // Stock objects and the system colours with their brushes.
+#include <win32/gdi_text.h>
 #include <win32/screen.h>
 #include <win32/sys_color.h>
 
@@ -115,6 +116,9 @@ const StockHandles& Stock() {
     h.defaultPalette = StockDefaultPalette();
     h.defaultBitmap = StockDefaultBitmap();
     SysBrushes();
+    // The fonts live with the text code; filling their slots here means every
+    // program with a DC has them, whether or not it draws text itself.
+    InstallStockFonts();
     return h;
   }();
   return handles;

@@ -59,10 +59,6 @@ std::shared_ptr<const FontObject> DefaultFont() {
   return object;
 }
 
-// Fill the stock slots before main, so that every DC made later starts with
-// the system font selected.
-[[maybe_unused]] const bool kStockFontsInstalled = (InstallStockFonts(), true);
-
 }  // namespace
 
 FontRequest RequestFor(const LOGFONTA& description) {

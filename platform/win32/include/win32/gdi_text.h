@@ -155,7 +155,7 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
 namespace win32 {
 
 // Puts the stock fonts (SYSTEM_FONT, DEFAULT_GUI_FONT, ...) into GDI's stock
-// slots. Runs at start-up; safe to call again.
+// slots. GDI's stock set calls it when it is first built; safe to call again.
 void InstallStockFonts();
 
 }  // namespace win32
