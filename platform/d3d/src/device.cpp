@@ -140,7 +140,10 @@ ULONG Device::AddRef() { return references_.Add(); }
 
 ULONG Device::Release() {
   const ULONG left = references_.Drop();
-  if (left == 0) delete this;
+  if (left == 0) {
+    delete this;
+    Texture::CollectReleased();
+  }
   return left;
 }
 

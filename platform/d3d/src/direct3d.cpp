@@ -5,6 +5,7 @@
 #include "device_search.h"
 #include "light.h"
 #include "material.h"
+#include "texture.h"
 #include "viewport.h"
 
 #include <string>
@@ -40,7 +41,10 @@ ULONG Direct3D::AddRef() { return references_.Add(); }
 
 ULONG Direct3D::Release() {
   const ULONG left = references_.Drop();
-  if (left == 0) delete this;
+  if (left == 0) {
+    delete this;
+    Texture::CollectReleased();  // a good moment: the program is letting go of 3D objects
+  }
   return left;
 }
 

@@ -2,31 +2,15 @@
 
 #include "device.h"
 #include "device_kind.h"
-#include "handle_table.h"
 #include "texture_reader.h"
 
 #include <ddraw/ddraw_flags.h>
 
 #include <unordered_map>
+#include <vector>
 
 namespace d3d {
 namespace {
-
-HandleTable<Texture>& Textures() {
-  static auto* table = new HandleTable<Texture>;
-  return *table;
-}
-
-// The texture object of each surface that has one (no references).
-struct SurfaceTextures {
-  std::mutex mutex;
-  std::unordered_map<IDirectDrawSurface4*, Texture*> bySurface;
-};
-
-SurfaceTextures& BySurface() {
-  static auto* map = new SurfaceTextures;
-  return *map;
-}
 
 DWORD CapsOf(IDirectDrawSurface4* surface) {
   DDSCAPS2 caps{};
@@ -58,25 +42,84 @@ Ref<IDirectDrawSurface4> NextLevel(IDirectDrawSurface4* level) {
 
 }  // namespace
 
-Texture::Texture(IDirectDrawSurface4* surface)
-    : surface_(Ref<IDirectDrawSurface4>::Share(surface)), handle_(Textures().Add(this)) {}
+// Every texture object, by surface and by handle. The registry owns them.
+struct Texture::Registry {
+  std::mutex mutex;
+  std::unordered_map<IDirectDrawSurface4*, Texture*> bySurface;
+  std::unordered_map<D3DTEXTUREHANDLE, Texture*> byHandle;
+  D3DTEXTUREHANDLE nextHandle = 1;  // never 0, never reused
 
-Texture::~Texture() { Textures().Remove(handle_); }
+  static Registry& Get() {
+    static auto* registry = new Registry;
+    return *registry;
+  }
+
+  // Takes `texture` out (lock held); the caller deletes it without the lock.
+  void Remove(Texture* texture) {
+    bySurface.erase(texture->surface_.get());
+    byHandle.erase(texture->handle_);
+  }
+};
+
+Texture::Texture(IDirectDrawSurface4* surface, D3DTEXTUREHANDLE handle)
+    : surface_(Ref<IDirectDrawSurface4>::Share(surface)), handle_(handle) {}
+
+bool Texture::Collectable() const {
+  if (references_.load(std::memory_order_acquire) != 0) return false;
+  const ULONG held = surface_->AddRef();
+  surface_->Release();
+  return held == 2;  // ours and the one just taken
+}
+
+void Texture::CollectReleased() {
+  std::vector<Texture*> gone;
+  {
+    Registry& registry = Registry::Get();
+    std::lock_guard lock(registry.mutex);
+    for (const auto& entry : registry.bySurface)
+      if (entry.second->Collectable()) gone.push_back(entry.second);
+    for (Texture* texture : gone) registry.Remove(texture);
+  }
+  for (Texture* texture : gone) delete texture;  // releases the surfaces, without the lock
+}
 
 HRESULT Texture::ForSurface(IDirectDrawSurface4* surface, void** object) {
   *object = nullptr;
   if (!(CapsOf(surface) & DDSCAPS_TEXTURE)) return E_NOINTERFACE;
-  SurfaceTextures& map = BySurface();
-  std::lock_guard lock(map.mutex);
-  auto& entry = map.bySurface[surface];
-  if (entry == nullptr || !entry->TryAddRef()) entry = new Texture(surface);
+  CollectReleased();
+  Registry& registry = Registry::Get();
+  std::lock_guard lock(registry.mutex);
+  Texture*& entry = registry.bySurface[surface];
+  if (entry == nullptr) {
+    entry = new Texture(surface, registry.nextHandle++);
+    registry.byHandle.emplace(entry->handle_, entry);
+  }
+  entry->AddRef();
   *object = static_cast<IDirect3DTexture2*>(entry);
   return S_OK;
 }
 
 Texture* Texture::From(IDirect3DTexture2* object) { return dynamic_cast<Texture*>(object); }
 
-Texture* Texture::Acquire(D3DTEXTUREHANDLE handle) { return handle == 0 ? nullptr : Textures().Acquire(handle); }
+Texture* Texture::Acquire(D3DTEXTUREHANDLE handle) {
+  if (handle == 0) return nullptr;
+  Texture* gone = nullptr;
+  {
+    Registry& registry = Registry::Get();
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.byHandle.find(handle);
+    if (found == registry.byHandle.end()) return nullptr;
+    Texture* texture = found->second;
+    if (!texture->Collectable()) {
+      texture->AddRef();
+      return texture;
+    }
+    registry.Remove(texture);
+    gone = texture;
+  }
+  delete gone;
+  return nullptr;
+}
 
 HRESULT Texture::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
@@ -90,20 +133,9 @@ HRESULT Texture::QueryInterface(REFIID iid, void** object) {
   return surface_->QueryInterface(iid, object);
 }
 
-ULONG Texture::AddRef() { return references_.Add(); }
+ULONG Texture::AddRef() { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-ULONG Texture::Release() {
-  const ULONG left = references_.Drop();
-  if (left != 0) return left;
-  {
-    SurfaceTextures& map = BySurface();
-    std::lock_guard lock(map.mutex);
-    const auto found = map.bySurface.find(surface_.get());
-    if (found != map.bySurface.end() && found->second == this) map.bySurface.erase(found);
-  }
-  delete this;
-  return 0;
-}
+ULONG Texture::Release() { return references_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
 
 HRESULT Texture::GetHandle(LPDIRECT3DDEVICE2 device, LPD3DTEXTUREHANDLE handle) {
   const Device* ours = Device::From(device);

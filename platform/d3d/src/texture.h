@@ -1,8 +1,16 @@
 // IDirect3DTexture2: the texture side of a DDSCAPS_TEXTURE surface.
 //
-// A surface has at most one texture object while that object lives, so
-// every QueryInterface for it gives the same object and the same handle.
-// The object holds a reference to its surface.
+// A surface has one texture object for as long as the surface lives:
+// every QueryInterface gives the same object, and its handle stays good
+// after the texture interface is released (callers take the handle and
+// let the interface go, as with the original's aggregated interfaces).
+//
+// DirectDraw does not tell this layer when a surface goes, so the object
+// holds a reference to its surface, and objects whose interface nobody
+// holds any more are collected once that reference is the surface's last:
+// when their handle is next used, when another texture interface is asked
+// for, and when a device or Direct3D object is released. Until then the
+// surface's memory stays taken.
 #pragma once
 
 #include "com.h"
@@ -10,6 +18,7 @@
 #include <d3d/d3d_interfaces.h>
 #include <raster/texture.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,10 +35,10 @@ class Texture final : public IDirect3DTexture2 {
   static HRESULT ForSurface(IDirectDrawSurface4* surface, void** object);
   static Texture* From(IDirect3DTexture2* object);
   // The texture a handle selects, with a reference; null for 0 or a handle
-  // whose texture is gone.
+  // whose surface is gone.
   static Texture* Acquire(D3DTEXTUREHANDLE handle);
-
-  bool TryAddRef() { return references_.TryAdd(); }
+  // Frees the objects of surfaces that only their texture object holds.
+  static void CollectReleased();
   D3DTEXTUREHANDLE Handle() const { return handle_; }
   IDirectDrawSurface4* Surface() const { return surface_.get(); }
 
@@ -46,11 +55,16 @@ class Texture final : public IDirect3DTexture2 {
   HRESULT Load(LPDIRECT3DTEXTURE2 source) override;
 
  private:
-  explicit Texture(IDirectDrawSurface4* surface);
-  ~Texture();
-  void Invalidate();
+  struct Registry;
 
-  RefCount references_;
+  Texture(IDirectDrawSurface4* surface, D3DTEXTUREHANDLE handle);
+  ~Texture() = default;
+  void Invalidate();
+  // Whether nothing but this object holds the surface and nobody holds
+  // the object: it can go (the registry's lock held).
+  bool Collectable() const;
+
+  std::atomic<ULONG> references_{0};  // of the interface; the registry owns the object
   Ref<IDirectDrawSurface4> surface_;
   const D3DTEXTUREHANDLE handle_;
   std::mutex mutex_;
