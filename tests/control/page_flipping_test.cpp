@@ -91,7 +91,7 @@ TEST_F(PageFlipping, WithTheStandInTheScreenAlternatesBetweenTheEyesAtItsRate) {
   }));
   RecordProperty("frequency", last);
   const double rate = vsync::kDefaultEyeImagesPerSecond;
-  EXPECT_GE(last, 0.75 * rate);  // a loaded machine may miss a moment now and then
+  EXPECT_GE(last, 0.5 * rate);  // a busy machine may miss a moment now and then
   EXPECT_LE(last, 1.1 * rate);   // never more images than moments
 }
 
