@@ -72,6 +72,21 @@ TEST(Writer, LeavesOutWhatTheOptionsExclude) {
   EXPECT_FALSE(again->meshes[0].HasNormals());
 }
 
+TEST(Writer, CanKeepMaterialsWithoutTheirTextureNames) {
+  auto original = LoadScene(FixturePath("pyramid.txt.x"));
+  ASSERT_TRUE(original.ok());
+  WriteOptions options;
+  options.textureNames = false;
+  auto text = FormatText(*original, options);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(text->find("TextureFilename"), std::string::npos);
+  auto again = SceneOfWritten(*text);
+  ASSERT_TRUE(again.ok());
+  ASSERT_EQ(again->meshes[0].materials.size(), 2u);
+  EXPECT_TRUE(again->meshes[0].materials[0].textureFilename.empty());
+  EXPECT_EQ(again->meshes[0].materials[0].faceColor, original->meshes[0].materials[0].faceColor);
+}
+
 TEST(Writer, WritesFloatsThatReadBackExactly) {
   Mesh mesh = Triangle();
   const float tricky[] = {1e-7f, 123456.789f, -0.0f, 3.4e38f, 1.17549435e-38f, 1e-45f, 0.1f, -2.5f, 16777217.0f};

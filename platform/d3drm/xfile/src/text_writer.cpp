@@ -73,7 +73,7 @@ class SceneCheck {
       for (const Material& m : mesh.materials) {
         if (!Finite(m.faceColor) || !std::isfinite(m.power) || !Finite(m.specular) || !Finite(m.emissive))
           return Refuse(where + " has a material colour that is not finite");
-        if (m.textureFilename.find_first_of("\"\n\r") != std::string::npos)
+        if (options.textureNames && m.textureFilename.find_first_of("\"\n\r") != std::string::npos)
           return Refuse(where + " has a texture file name with a quote or line break");
       }
     }
@@ -293,7 +293,7 @@ class TextFormatter {
     Rgb(material.specular);
     Indent(depth + 1);
     Rgb(material.emissive);
-    if (!material.textureFilename.empty()) {
+    if (options_.textureNames && !material.textureFilename.empty()) {
       Open("TextureFilename", "", depth + 1);
       Indent(depth + 2);
       out_ += '"' + material.textureFilename + "\";\n";

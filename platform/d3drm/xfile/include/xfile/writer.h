@@ -24,12 +24,16 @@
 
 namespace xfile {
 
+// What to write besides positions and faces; each part matches one of the
+// save flags of a retained-mode builder (templates, normals, texture
+// coordinates, materials, texture names).
 struct WriteOptions {
   bool templates = false;  // declare the standard templates before the data
   bool normals = true;
   bool textureCoords = true;
   bool vertexColors = true;
-  bool materials = true;  // the material list with materials and texture file names
+  bool materials = true;     // the material list with its materials
+  bool textureNames = true;  // TextureFilename inside each material (with `materials` only)
 };
 
 Result<std::string> FormatText(const Scene& scene, const WriteOptions& options = {});
