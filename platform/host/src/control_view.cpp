@@ -1,0 +1,169 @@
+#include "host/control_view.h"
+
+// The framework's headers come before FLTK's, whose X headers define macros
+// (KeyPress, None, ...) that clash with the framework's names.
+#include <vcl/component.h>
+#include <vcl/win_control.h>
+#include <win32/cursor_position.h>
+#include <win32/mouse_input.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+#include "host/control_placement.h"
+#include "host/cursor_look.h"
+#include "host/mouse_translation.h"
+#include "host/settings.h"
+
+namespace host {
+
+// Tells the view when its control is destroyed.
+class ControlView::ControlWatch : public TComponent {
+ public:
+  explicit ControlWatch(ControlView* view) : TComponent(nullptr), view_(view) {}
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == view_->control_) view_->control_ = nullptr;
+  }
+
+ private:
+  ControlView* view_;
+};
+
+ControlView::ControlView(int x, int y, int width, int height, const char* label)
+    : Fl_Widget(x, y, width, height, label), watch_(std::make_unique<ControlWatch>(this)) {
+  box(FL_NO_BOX);
+  Fl::add_timeout(1.0 / FrameRate(), &ControlView::FrameTick, this);
+}
+
+ControlView::~ControlView() {
+  Fl::remove_timeout(&ControlView::FrameTick, this);
+  SetControl(nullptr);
+}
+
+void ControlView::SetControl(TWinControl* control) {
+  if (control == control_) return;
+  if (control_) watch_->RemoveFreeNotification(control_);
+  control_ = control;
+  if (control_) {
+    watch_->FreeNotification(control_);
+    PlaceControl();
+    // The control shows through its window on the desktop.
+    control_->HandleNeeded();
+  }
+  Refresh();
+}
+
+RECT ControlView::ScreenRect() const {
+  int left = x(), top = y();
+  if (const Fl_Window* enclosing = window()) {
+    left += enclosing->x_root();
+    top += enclosing->y_root();
+  }
+  return RECT{left, top, left + w(), top + h()};
+}
+
+void ControlView::PlaceControl() {
+  if (control_) PlaceControlOnScreen(*control_, ScreenRect());
+}
+
+void ControlView::resize(int x, int y, int width, int height) {
+  Fl_Widget::resize(x, y, width, height);
+  PlaceControl();
+}
+
+void ControlView::Refresh() {
+  PlaceControl();
+  TakeFrame();
+  UpdateCursor();
+}
+
+void ControlView::TakeFrame() {
+  win32::ScanOutImage next = win32::ScanOut(ScreenRect());
+  if (next.width == frame_.width && next.height == frame_.height && next.pixels == frame_.pixels) return;
+  frame_ = std::move(next);
+  rgb_.resize(frame_.pixels.size() * 3);
+  std::uint8_t* out = rgb_.data();
+  for (std::uint32_t pixel : frame_.pixels) {
+    *out++ = static_cast<std::uint8_t>(pixel >> 16);
+    *out++ = static_cast<std::uint8_t>(pixel >> 8);
+    *out++ = static_cast<std::uint8_t>(pixel);
+  }
+  redraw();
+}
+
+void ControlView::draw() {
+  if (frame_.width != w() || frame_.height != h()) TakeFrame();
+  if (frame_.width <= 0 || frame_.height <= 0) return;
+  fl_draw_image(rgb_.data(), x(), y(), frame_.width, frame_.height, 3);
+}
+
+void ControlView::FrameTick(void* data) {
+  auto* view = static_cast<ControlView*>(data);
+  if (view->visible_r()) view->Refresh();
+  Fl::repeat_timeout(1.0 / FrameRate(), &ControlView::FrameTick, data);
+}
+
+// ---- Pointer ------------------------------------------------------------------
+
+int ControlView::handle(int event) {
+  switch (event) {
+    case FL_ENTER:
+      pointer_inside_ = true;
+      InjectPointer(event);
+      cursor_known_ = false;
+      UpdateCursor();
+      return 1;
+    case FL_LEAVE:
+      InjectPointer(event);
+      pointer_inside_ = false;
+      RestoreWindowCursor();
+      return 1;
+    case FL_MOVE:
+    case FL_DRAG:
+    case FL_PUSH:
+    case FL_RELEASE:
+      InjectPointer(event);
+      return 1;
+    case FL_MOUSEWHEEL:
+      if (Fl::event_dy() != 0) {
+        win32::InjectMouseWheel(POINT{Fl::event_x_root(), Fl::event_y_root()},
+                                WheelDeltaOfLines(Fl::event_dy()), KeysOfState(Fl::event_state()));
+      }
+      return 1;
+    default:
+      return Fl_Widget::handle(event);
+  }
+}
+
+void ControlView::InjectPointer(int event) {
+  const int state = Fl::event_state();
+  win32::InjectMouseInput(POINT{Fl::event_x_root(), Fl::event_y_root()},
+                          ButtonsAfterEvent(event, state, Fl::event_button()), KeysOfState(state));
+}
+
+// ---- Cursor -------------------------------------------------------------------
+
+void ControlView::UpdateCursor() {
+  Fl_Window* enclosing = window();
+  if (!pointer_inside_ || !enclosing) return;
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetCursorInfo(&info)) return;
+  const bool showing = (info.flags & CURSOR_SHOWING) != 0;
+  if (cursor_known_ && info.hCursor == shown_cursor_ && showing == cursor_showing_) return;
+  cursor_known_ = true;
+  shown_cursor_ = info.hCursor;
+  cursor_showing_ = showing;
+  ApplyCursorLook(*enclosing, showing ? LookOfCursor(info.hCursor) : CursorLook{});
+}
+
+void ControlView::RestoreWindowCursor() {
+  cursor_known_ = false;
+  if (Fl_Window* enclosing = window()) enclosing->cursor(FL_CURSOR_DEFAULT);
+}
+
+}  // namespace host

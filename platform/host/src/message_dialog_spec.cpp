@@ -1,0 +1,69 @@
+#include "host/message_dialog.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+std::vector<DialogButton> ButtonsOfStyle(UINT style) {
+  const DialogButton ok{"OK", IDOK}, cancel{"Cancel", IDCANCEL}, abort{"Abort", IDABORT},
+      retry{"Retry", IDRETRY}, ignore{"Ignore", IDIGNORE}, yes{"Yes", IDYES}, no{"No", IDNO},
+      tryAgain{"Try Again", IDTRYAGAIN}, proceed{"Continue", IDCONTINUE};
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_YESNO: return {yes, no};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    case MB_CANCELTRYCONTINUE: return {cancel, tryAgain, proceed};
+    default: return {ok};
+  }
+}
+
+DialogIcon IconOfStyle(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONHAND: return DialogIcon::Error;
+    case MB_ICONQUESTION: return DialogIcon::Question;
+    case MB_ICONEXCLAMATION: return DialogIcon::Warning;
+    case MB_ICONASTERISK: return DialogIcon::Information;
+    default: return DialogIcon::NoIcon;
+  }
+}
+
+// Boxes are written with Windows line ends; the dialog wants plain ones.
+std::string WithPlainLineEnds(const std::string& text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  return plain;
+}
+
+}  // namespace
+
+MessageDialogSpec DescribeMessageBox(const win32::MessageBoxRecord& box) {
+  MessageDialogSpec spec;
+  spec.title = box.caption;
+  spec.text = WithPlainLineEnds(box.text);
+  spec.icon = IconOfStyle(box.style);
+  spec.buttons = ButtonsOfStyle(box.style);
+
+  const int defaultAnswer = win32::DefaultMessageBoxAnswer(box.style);
+  const auto isDefault = [&](const DialogButton& b) { return b.answer == defaultAnswer; };
+  const auto found = std::find_if(spec.buttons.begin(), spec.buttons.end(), isDefault);
+  spec.defaultButton = found == spec.buttons.end() ? 0 : static_cast<std::size_t>(found - spec.buttons.begin());
+
+  const auto hasAnswer = [&](int answer) {
+    return std::any_of(spec.buttons.begin(), spec.buttons.end(),
+                       [&](const DialogButton& b) { return b.answer == answer; });
+  };
+  if (hasAnswer(IDCANCEL))
+    spec.closeAnswer = IDCANCEL;
+  else if (spec.buttons.size() == 1)
+    spec.closeAnswer = spec.buttons.front().answer;
+  return spec;
+}
+
+}  // namespace host
