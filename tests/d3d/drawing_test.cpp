@@ -238,6 +238,61 @@ TEST_F(DrawingTest, VertexFogTurnsFarGeometryToTheFogColour) {
   EXPECT_EQ(At(16, 16), 0x0000FFu);
 }
 
+TEST_F(DrawingTest, SpecularHighlightsAddOnlyWhileEnabled) {
+  auto sun = AddLight(Sun());
+  Ref<IDirect3DMaterial3> shiny;
+  ASSERT_EQ(d3d_->CreateMaterial(shiny.out(), nullptr), D3D_OK);
+  D3DMATERIAL m{};
+  m.dwSize = sizeof(m);
+  m.diffuse = {0.25f, 0, 0, 1};
+  m.specular = {1, 1, 1, 1};
+  m.power = 1;
+  ASSERT_EQ(shiny->SetMaterial(&m), D3D_OK);
+  D3DMATERIALHANDLE handle = 0;
+  ASSERT_EQ(shiny->GetHandle(device_.get(), &handle), D3D_OK);
+  ASSERT_EQ(device_->SetLightState(D3DLIGHTSTATE_MATERIAL, handle), D3D_OK);
+  ASSERT_EQ(LitQuad(), D3D_OK);
+  const std::uint32_t highlighted = At(16, 16);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, FALSE), D3D_OK);
+  ASSERT_EQ(LitQuad(), D3D_OK);
+  const std::uint32_t plain = At(16, 16);
+  EXPECT_EQ(plain, 0x400000u);
+  EXPECT_GT((highlighted >> 8) & 0xFF, 0x40u) << "the white highlight adds green and blue";
+}
+
+struct BlendCase {
+  const char* name;
+  DWORD blend;
+  std::uint32_t expected;
+};
+
+class TextureBlendTest : public DrawingTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(TextureBlendTest, CombinesTexelAndVertexColourAsTheBlendSays) {
+  DDPIXELFORMAT pf = Rgb32();
+  auto texture = Texture(2, 2, pf, DDSCAPS_SYSTEMMEMORY, [](int, int) { return 0x00FF80u; });
+  Ref<IDirect3DTexture2> side;
+  ASSERT_EQ(texture->QueryInterface(IID_IDirect3DTexture2, side.outVoid()), DD_OK);
+  ASSERT_EQ(device_->SetTexture(0, side.get()), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, GetParam().blend), D3D_OK);
+  // Half-bright grey vertices.
+  D3DTLVERTEX v[4] = {{0, 0, 0.5f, 1, 0xFF808080, 0, 0, 0},
+                      {32, 0, 0.5f, 1, 0xFF808080, 0, 1, 0},
+                      {32, 32, 0.5f, 1, 0xFF808080, 0, 1, 1},
+                      {0, 32, 0.5f, 1, 0xFF808080, 0, 0, 1}};
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DVT_TLVERTEX, v, 4, 0), D3D_OK);
+  const std::uint32_t got = At(16, 16);
+  for (int shift : {16, 8, 0})
+    EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((GetParam().expected >> shift) & 0xFF), 2)
+        << std::hex << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blends, TextureBlendTest,
+                         ::testing::Values(BlendCase{"Modulate", D3DTBLEND_MODULATE, 0x008040},
+                                           BlendCase{"Decal", D3DTBLEND_DECAL, 0x00FF80},
+                                           BlendCase{"Add", D3DTBLEND_ADD, 0x80FFFF}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DrawingTest, WireframeLeavesTheInsideEmpty) {
   ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_WIREFRAME), D3D_OK);
   ASSERT_EQ(ScreenQuad(2, 2, 30, 30, 0.5f, 0xFFFFFFFF), D3D_OK);
