@@ -266,6 +266,44 @@ TEST_F(TextureTest, PalettizedTexturesShowTheirPalettesColours) {
   EXPECT_EQ(ColorAt(target_.get(), 27, 16), 0xFFFF00u);
 }
 
+TEST_F(TextureTest, TheTexelsAlphaBlendsWhenBlendingIsOn) {
+  const DDPIXELFORMAT pf = Rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);  // A4R4G4B4
+  auto surface = Texture(4, 4, pf, DDSCAPS_SYSTEMMEMORY, [](int, int) { return kRed; });
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) Write(surface.get(), x, y, 0x0F00);  // red, fully transparent
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+  ASSERT_EQ(DrawQuad(HandleOf(surface.get()), 0, 0, 32, 32), D3D_OK);
+  EXPECT_EQ(ColorAt(target_.get(), 4, 16), kBackground);
+  EXPECT_EQ(ColorAt(target_.get(), 27, 16), kRed);
+}
+
+TEST_F(TextureTest, FourBitTexturesReadTheLeftPixelFromTheHighNibble) {
+  DDPIXELFORMAT pf{};
+  pf.dwSize = sizeof(pf);
+  pf.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED4;
+  pf.dwRGBBitCount = 4;
+  DDSURFACEDESC2 d = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT);
+  d.dwWidth = d.dwHeight = 2;
+  d.ddpfPixelFormat = pf;
+  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+  auto surface = Create(d);
+  PALETTEENTRY entries[16] = {};
+  entries[1] = {255, 0, 0, 0};
+  entries[2] = {0, 0, 255, 0};
+  Ref<IDirectDrawPalette> palette;
+  ASSERT_EQ(dd_->CreatePalette(DDPCAPS_4BIT, entries, palette.out(), nullptr), DD_OK);
+  ASSERT_EQ(surface->SetPalette(palette.get()), DD_OK);
+  DDSURFACEDESC2 locked = Desc();
+  ASSERT_EQ(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+  for (int y = 0; y < 2; ++y) static_cast<BYTE*>(locked.lpSurface)[y * locked.lPitch] = 0x12;
+  surface->Unlock(nullptr);
+  ASSERT_EQ(DrawQuad(HandleOf(surface.get()), 0, 0, 32, 32), D3D_OK);
+  EXPECT_EQ(ColorAt(target_.get(), 4, 16), kRed);
+  EXPECT_EQ(ColorAt(target_.get(), 27, 16), kBlue);
+}
+
 TEST_F(TextureTest, NewTexelsShowFromTheNextScene) {
   auto surface = Texture(4, 4, Rgb32(), DDSCAPS_SYSTEMMEMORY, [](int, int) { return kRed; });
   const D3DTEXTUREHANDLE handle = HandleOf(surface.get());

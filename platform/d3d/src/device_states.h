@@ -9,6 +9,8 @@
 // density; and the light states material, ambient and vertex fog. The rest
 // (antialiasing, stipples, alpha test, stencil, wrapping, line patterns,
 // z bias, ...) are kept without effect: the device's caps do not claim them.
+// Texture perspective is kept too; texture coordinates are always
+// interpolated perspective-correctly.
 #pragma once
 
 #include <d3d/d3d_states.h>

@@ -1,4 +1,4 @@
-// Process-wide handles of materials and textures.
+// Process-wide handles of materials.
 //
 // A handle is a number a device takes in place of the object (render and
 // light states hold DWORDs). Handles are never 0 and never reused, so a
