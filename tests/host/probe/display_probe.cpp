@@ -4,7 +4,9 @@
 // The window sits at (40, 60) with a ControlView at (50, 40), 240 x 160, in
 // it and a colour grid beside it. The control paints four quadrants (red top
 // left, lime top right, blue bottom left, yellow bottom right) and a white
-// 10 x 10 square centred on every left click it gets. The probe reports on
+// 10 x 10 square centred on every left click it gets. Its cursor is the
+// cross over its left half and none over its right half, as a control that
+// draws its own cursor hides the system's. The probe reports on
 // stdout, once each is on the screen:
 //   ready <left> <top> <width> <height> screen <width> <height> <bits>
 //   clicked <client x> <client y>
@@ -45,6 +47,10 @@ class TQuadrantControl : public TCustomControl {
     Fill(TRect{0, h / 2, w / 2, h}, clBlue);
     Fill(TRect{w / 2, h / 2, w, h}, clYellow);
     for (const TPoint& p : clicks) Fill(TRect{p.x - 5, p.y - 5, p.x + 5, p.y + 5}, clWhite);
+  }
+  void MouseMove(TShiftState shift, int x, int y) override {
+    SetCursor(x < ClientWidth() / 2 ? crCross : crNone);
+    TCustomControl::MouseMove(shift, x, y);
   }
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
     TCustomControl::MouseDown(button, shift, x, y);
@@ -108,6 +114,10 @@ void StdinReadable(FL_SOCKET fd, void* data) {
 }
 
 }  // namespace
+
+// Under LeakSanitizer: fontconfig keeps its caches until the process ends;
+// they are the library's, not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main() {
   std::string problem;

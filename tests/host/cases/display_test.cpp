@@ -1,0 +1,133 @@
+// The host window on a real X display: the probe program runs on a private
+// Xvfb, and the screenshot must show its control's pattern exactly where its
+// widget is; a click there must reach the control and show; the pointer
+// must take the control's cursor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "x_session.h"
+
+namespace {
+
+using duopanel::test::ChildProgram;
+using duopanel::test::PrivateXServer;
+using duopanel::test::Screenshot;
+
+constexpr std::uint32_t kRed = 0xFF0000, kLime = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00,
+                        kWhite = 0xFFFFFF;
+
+struct ProbeReport {
+  int left = 0, top = 0, width = 0, height = 0;
+  int screenWidth = 0, screenHeight = 0, screenBits = 0;
+};
+
+std::optional<ProbeReport> ParseReady(const std::string& line) {
+  std::istringstream in(line);
+  std::string ready, screen;
+  ProbeReport r;
+  in >> ready >> r.left >> r.top >> r.width >> r.height >> screen >> r.screenWidth >> r.screenHeight >> r.screenBits;
+  if (!in || ready != "ready" || screen != "screen") return std::nullopt;
+  return r;
+}
+
+class HostOnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!duopanel::test::FindProgram("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
+    server = std::make_unique<PrivateXServer>("1024x768x24");
+    if (!server->Running()) GTEST_SKIP() << server->Problem();
+    probe = std::make_unique<ChildProgram>(DUOPANEL_HOST_PROBE, std::vector<std::string>{}, server->Display());
+    ASSERT_TRUE(probe->Started());
+    const std::optional<std::string> line = probe->ReadLine(60);
+    ASSERT_TRUE(line) << "the probe never showed its window";
+    const auto parsed = ParseReady(*line);
+    ASSERT_TRUE(parsed) << *line;
+    report = *parsed;
+  }
+  void TearDown() override {
+    probe.reset();
+    server.reset();
+  }
+
+  Screenshot Shoot() {
+    std::string problem;
+    std::optional<Screenshot> shot = duopanel::test::TakeScreenshot(server->Display(), &problem);
+    EXPECT_TRUE(shot) << problem;
+    return shot ? *shot : Screenshot{};
+  }
+
+  std::unique_ptr<PrivateXServer> server;
+  std::unique_ptr<ChildProgram> probe;
+  ProbeReport report;
+};
+
+TEST_F(HostOnDisplay, VirtualScreenTakesTheDisplaysMode) {
+  EXPECT_EQ(report.screenWidth, 1024);
+  EXPECT_EQ(report.screenHeight, 768);
+  EXPECT_EQ(report.screenBits, 32);
+}
+
+TEST_F(HostOnDisplay, ControlsPatternShowsWhereTheWidgetIs) {
+  // The probe asks for its window at (40, 60) and its view at (50, 40) in it;
+  // without a window manager that is where it is.
+  EXPECT_EQ(report.left, 90);
+  EXPECT_EQ(report.top, 100);
+  ASSERT_EQ(report.width, 240);
+  ASSERT_EQ(report.height, 160);
+  const Screenshot shot = Shoot();
+  ASSERT_EQ(shot.width, 1024);
+  const int l = report.left, t = report.top, w = report.width, h = report.height;
+  struct Probe {
+    int x, y;
+    std::uint32_t colour;
+  };
+  for (const Probe& p : {Probe{l, t, kRed}, Probe{l + w / 2 - 1, t + h / 2 - 1, kRed},
+                         Probe{l + w / 2, t, kLime}, Probe{l + w - 1, t + h / 2 - 1, kLime},
+                         Probe{l, t + h / 2, kBlue}, Probe{l + w / 2 - 1, t + h - 1, kBlue},
+                         Probe{l + w / 2, t + h / 2, kYellow}, Probe{l + w - 1, t + h - 1, kYellow}}) {
+    EXPECT_EQ(shot.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+  }
+  // Just outside the widget is the window's own background, not the pattern.
+  for (const Probe& p : {Probe{l - 1, t, 0}, Probe{l, t - 1, 0}, Probe{l + w, t + h - 1, 0}, Probe{l, t + h, 0}}) {
+    const std::uint32_t outside = shot.At(p.x, p.y);
+    EXPECT_TRUE(outside != kRed && outside != kLime && outside != kBlue && outside != kYellow)
+        << "pattern leaks to " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(HostOnDisplay, ClickReachesTheControlAndItsPaintingShows) {
+  const int x = report.left + 60, y = report.top + 120;  // in the blue quadrant
+  ASSERT_TRUE(duopanel::test::ClickLeft(server->Display(), x, y));
+  const std::optional<std::string> clicked = probe->ReadLine(30);
+  ASSERT_TRUE(clicked) << "the control never showed the click";
+  EXPECT_EQ(*clicked, "clicked 60 120");
+  const Screenshot shot = Shoot();
+  EXPECT_EQ(shot.At(x, y), kWhite);
+  EXPECT_EQ(shot.At(x + 4, y + 4), kWhite);
+  EXPECT_EQ(shot.At(x + 6, y + 6), kBlue);
+}
+
+// The pointer takes the control's cursor: the cross over the left half,
+// none over the right half. The view follows the cursor at its frame rate,
+// so each look is awaited.
+TEST_F(HostOnDisplay, PointerShowsTheControlsCursor) {
+  auto cursorAfterMovingTo = [&](int x, int y, bool expected) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<bool> visible;
+    int step = 0;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      duopanel::test::MovePointer(server->Display(), x + (step++ % 2), y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      visible = duopanel::test::CursorVisible(server->Display());
+      if (visible && *visible == expected) break;
+    }
+    return visible;
+  };
+  EXPECT_EQ(cursorAfterMovingTo(report.left + 170, report.top + 40, false), std::optional<bool>(false));
+  EXPECT_EQ(cursorAfterMovingTo(report.left + 30, report.top + 40, true), std::optional<bool>(true));
+}
+
+}  // namespace
