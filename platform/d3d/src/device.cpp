@@ -215,9 +215,12 @@ HRESULT Device::BeginScene() {
 }
 
 HRESULT Device::EndScene() {
-  std::lock_guard lock(mutex_);
-  if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
-  inScene_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
+    inScene_ = false;
+  }
+  Texture::CollectReleased();  // once a frame, surfaces let go of since the last come back
   return D3D_OK;
 }
 

@@ -9,8 +9,8 @@
 // holds a reference to its surface, and objects whose interface nobody
 // holds any more are collected once that reference is the surface's last:
 // when their handle is next used, when another texture interface is asked
-// for, and when a device or Direct3D object is released. Until then the
-// surface's memory stays taken.
+// for, at the end of every scene, and when a device or Direct3D object is
+// released. Until then the surface's memory stays taken.
 #pragma once
 
 #include "com.h"

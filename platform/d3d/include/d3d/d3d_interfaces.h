@@ -124,8 +124,10 @@ struct IDirect3DViewport : IUnknown {
   // The material whose diffuse colour Clear fills the target with; 0 for black.
   virtual HRESULT SetBackground(D3DMATERIALHANDLE material) = 0;
   virtual HRESULT GetBackground(LPD3DMATERIALHANDLE material, LPBOOL valid) = 0;
-  // Fills the rectangles (cut to the viewport) of the device's target with
-  // the background and/or of its z-buffer with the farthest depth.
+  // Fills the rectangles (cut to the viewport; with none, all of it) of
+  // the device's target with the background (D3DCLEAR_TARGET) and of its
+  // z-buffer with the farthest depth (D3DCLEAR_ZBUFFER; nothing to do on a
+  // device without one).
   virtual HRESULT Clear(DWORD count, LPD3DRECT rects, DWORD flags) = 0;
   // The lights that light what is drawn through this viewport; the viewport
   // holds a reference to each. A light is in one viewport at a time.
