@@ -47,8 +47,8 @@ void TStereoControl::SetColor(TColor color) {
 
 void TStereoControl::SetCursor(TCursor cursor) {
   FCursor = cursor;
-  FCursorHandle = Screen->Cursors(cursor);
-  if (Stereo != nullptr) Stereo->SetCursor(&FCursorHandle);
+  HCURSOR shape = Screen->Cursors(cursor);  // the presenter copies it
+  if (Stereo != nullptr) Stereo->SetCursor(&shape);
 }
 
 void TStereoControl::Setd3Selected(TD3Visual* visual) { Fd3Selected = visual; }

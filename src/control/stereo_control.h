@@ -146,9 +146,6 @@ class TStereoControl : public TCustomControl {
   // one of its own in its place (which stays the host's to free).
   HPALETTE FOwnPalette = nullptr;
   TCursor FCursor = crDefault;
-  // The handle of FCursor's shape, kept here because the presenter is given
-  // its address.
-  HCURSOR FCursorHandle = nullptr;
   TTimer* FTimer = nullptr;
   TBitmap* FIconLeft = nullptr;
   TBitmap* FIconRight = nullptr;

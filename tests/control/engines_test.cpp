@@ -54,6 +54,22 @@ TEST_F(DeviceWindow, AWindowThatCannotBeMadeLeavesNoWindowAndTheControlGoesOnIn2
   EXPECT_NE(control->D3Window, nullptr);
 }
 
+// Stopping stereo output keeps the page surfaces for the next start; a
+// new window must not leave them on the old one.
+TEST_F(DeviceWindow, SurfacesKeptWhileStoppedGoWithTheOldWindow) {
+  auto control = LoadedControl();
+  control->Stereo->SetMode(3);
+  control->Stereo->SetActive(true);
+  control->Stereo->SetActive(false);
+  ASSERT_NE(control->Stereo->LeftPage(), nullptr);
+  IDirectDraw4* oldDirectDraw = Hold(control->D3Window->GetDD2());
+  control->D3()->SetDriver(drHard);
+  EXPECT_EQ(oldDirectDraw->Release(), 0u);
+  EXPECT_FALSE(control->Stereo->Active());
+  control->Stereo->SetActive(true);  // starts again on the new window
+  EXPECT_TRUE(control->Stereo->Active());
+}
+
 TEST_F(DeviceWindow, RefreshRebuildsTheWindow) {
   auto control = LoadedControl();
   IDirectDrawSurface4* oldPrimary = Hold(control->D3Window->GetPrimary());

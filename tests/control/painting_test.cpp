@@ -218,11 +218,22 @@ TEST_F(CursorFollowing, AMouseMoveDrawsTheCursorAndFiresTheEvent) {
   EXPECT_EQ(control->Stereo->MouseY(), 40);
 }
 
-TEST_F(CursorFollowing, SetCursorKeepsItsOwnShapeAndLeavesTheWindowCursor) {
+std::vector<TColor> PixelsOf(TBitmap* bitmap) {
+  std::vector<TColor> pixels;
+  for (int y = 0; y < bitmap->Height(); ++y)
+    for (int x = 0; x < bitmap->Width(); ++x) pixels.push_back(bitmap->Canvas()->GetPixel(x, y));
+  return pixels;
+}
+
+// The stereo cursor takes the new shape; the window's own cursor stays
+// hidden.
+TEST_F(CursorFollowing, SetCursorGivesThePresenterTheShapeAndLeavesTheWindowCursor) {
   auto control = LoadedControl();
+  const std::vector<TColor> arrow = PixelsOf(control->Stereo->CursorShape());
   control->SetCursor(crCross);
   EXPECT_EQ(control->Cursor(), crCross);
   EXPECT_EQ(control->TCustomControl::Cursor(), crNone);
+  EXPECT_NE(PixelsOf(control->Stereo->CursorShape()), arrow);
 }
 
 }  // namespace
