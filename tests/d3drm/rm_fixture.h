@@ -31,12 +31,13 @@ struct Held {
   explicit Held(T* object) : p(object) {}
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (p != nullptr) p->Release();
+  ~Held() { Reset(); }
+  void Reset() {
+    if (p != nullptr) std::exchange(p, nullptr)->Release();
   }
   // For out-parameters: drops what it held first.
   T** operator&() {
-    if (p != nullptr) std::exchange(p, nullptr)->Release();
+    Reset();
     return &p;
   }
   T* operator->() const { return p; }

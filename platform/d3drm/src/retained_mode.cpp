@@ -1,10 +1,12 @@
 #include "retained_mode.h"
 
+#include "device.h"
 #include "frame.h"
 #include "light.h"
 #include "material.h"
 #include "mesh_builder.h"
 #include "user_visual.h"
+#include "viewport.h"
 
 #include <new>
 
@@ -85,6 +87,40 @@ HRESULT RetainedMode::CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE
 HRESULT RetainedMode::CreateMaterial(D3DVALUE power, IDirect3DRMMaterial2** material) {
   if (material == nullptr) return D3DRMERR_BADVALUE;
   return Deliver(Material::Create(power), material);
+}
+
+HRESULT RetainedMode::CreateDeviceFromSurface(LPGUID guid, IDirectDraw* directDraw, IDirectDrawSurface* surface,
+                                              DWORD flags, IDirect3DRMDevice3** device) {
+  if (device == nullptr) return D3DRMERR_BADVALUE;
+  *device = nullptr;
+  if (directDraw == nullptr || surface == nullptr || flags != 0) return D3DRMERR_BADVALUE;
+  Device* created = nullptr;
+  const HRESULT result = Device::CreateOnSurface(guid, directDraw, surface, &created);
+  *device = created;
+  return result;
+}
+
+HRESULT RetainedMode::CreateDeviceFromClipper(IDirectDrawClipper* clipper, LPGUID guid, int width, int height,
+                                              IDirect3DRMDevice3** device) {
+  if (device == nullptr) return D3DRMERR_BADVALUE;
+  *device = nullptr;
+  Device* created = nullptr;
+  const HRESULT result = Device::CreateOnClipper(clipper, guid, width, height, &created);
+  *device = created;
+  return result;
+}
+
+HRESULT RetainedMode::CreateViewport(IDirect3DRMDevice3* deviceInterface, IDirect3DRMFrame3* cameraInterface,
+                                     DWORD x, DWORD y, DWORD width, DWORD height, IDirect3DRMViewport2** viewport) {
+  if (viewport == nullptr) return D3DRMERR_BADVALUE;
+  *viewport = nullptr;
+  Device* device = Device::From(deviceInterface);
+  Frame* camera = Frame::From(cameraInterface);
+  if (device == nullptr || camera == nullptr) return D3DRMERR_BADOBJECT;
+  Viewport* created = nullptr;
+  const HRESULT result = Viewport::Create(device, camera, x, y, width, height, &created);
+  *viewport = created;
+  return result;
 }
 
 HRESULT RetainedMode::CreateUserVisual(D3DRMUSERVISUALCALLBACK callback, void* argument,

@@ -29,6 +29,12 @@ class RetainedMode final : public IDirect3DRM, public IDirect3DRM3 {
   HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,
                          IDirect3DRMLight** light) override;
   HRESULT CreateMaterial(D3DVALUE power, IDirect3DRMMaterial2** material) override;
+  HRESULT CreateDeviceFromSurface(LPGUID guid, IDirectDraw* directDraw, IDirectDrawSurface* surface, DWORD flags,
+                                  IDirect3DRMDevice3** device) override;
+  HRESULT CreateDeviceFromClipper(IDirectDrawClipper* clipper, LPGUID guid, int width, int height,
+                                  IDirect3DRMDevice3** device) override;
+  HRESULT CreateViewport(IDirect3DRMDevice3* device, IDirect3DRMFrame3* camera, DWORD x, DWORD y, DWORD width,
+                         DWORD height, IDirect3DRMViewport2** viewport) override;
   HRESULT CreateUserVisual(D3DRMUSERVISUALCALLBACK callback, void* argument,
                            IDirect3DRMUserVisual** visual) override;
   HRESULT LoadTexture(LPCSTR fileName, IDirect3DRMTexture3** texture) override;

@@ -35,7 +35,7 @@ void* Texture::FindInterface(REFIID iid) {
 }
 
 HRESULT Texture::Changed(DWORD, DWORD, LPRECT) {
-  sampledValid_ = false;
+  ++version_;
   translucent_ = -1;
   return D3DRM_OK;
 }
@@ -52,13 +52,13 @@ HRESULT Texture::SetShades(DWORD shades) {
 
 HRESULT Texture::SetDecalTransparency(BOOL transparent) {
   transparent_ = transparent ? TRUE : FALSE;
-  sampledValid_ = false;
+  ++version_;
   return D3DRM_OK;
 }
 
 HRESULT Texture::SetDecalTransparentColor(D3DCOLOR color) {
   transparentColor_ = color;
-  sampledValid_ = false;
+  ++version_;
   return D3DRM_OK;
 }
 
@@ -75,24 +75,6 @@ bool Texture::IsTranslucent() {
     }
   }
   return translucent_ == 1;
-}
-
-const raster::Texture& Texture::Sampled(bool mipmaps) {
-  if (!sampledValid_ || sampledWithMipmaps_ != mipmaps) Rebuild(mipmaps);
-  return sampled_;
-}
-
-void Texture::Rebuild(bool mipmaps) {
-  std::vector<raster::Argb> texels(pixels_.size());
-  for (std::size_t i = 0; i < pixels_.size(); ++i)
-    texels[i] = hasAlpha_ ? pixels_[i] : (pixels_[i] | 0xFF000000u);
-  sampled_ = raster::Texture(width_, height_, texels);
-  if (transparent_) {
-    sampled_.SetColorKey(transparentColor_ | 0xFF000000u);
-  }
-  if (mipmaps) sampled_.GenerateMipmaps();
-  sampledValid_ = true;
-  sampledWithMipmaps_ = mipmaps;
 }
 
 }  // namespace d3drm

@@ -1,9 +1,8 @@
-// The texture object behind IDirect3DRMTexture3: an image of 32-bit pixels
-// and the rasteriser texture made from it for drawing.
+// The texture object behind IDirect3DRMTexture3: an image of 32-bit pixels,
+// which devices copy into texture surfaces of their own.
 #pragma once
 
 #include <d3drm/d3drm_texture.h>
-#include <raster/texture.h>
 
 #include "rm_object.h"
 
@@ -33,12 +32,15 @@ class Texture final : public RMObject<IDirect3DRMTexture3> {
   D3DCOLOR GetDecalTransparentColor() override { return transparentColor_; }
 
   int Width() const { return width_; }
+  // Counts the changes of the pixels and of the transparency.
+  std::uint64_t Version() const { return version_; }
+  // The pixels with their alpha (opaque where the image has none), top row
+  // first, and the colour key when decal transparency is on.
+  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+  bool HasAlpha() const { return hasAlpha_; }
   int Height() const { return height_; }
   // Whether any texel is less than opaque.
   bool IsTranslucent();
-  // The texture as the rasteriser samples it, rebuilt after Changed; with
-  // `mipmaps`, with its reduced levels.
-  const raster::Texture& Sampled(bool mipmaps);
 
  protected:
   void* FindInterface(REFIID iid) override;
@@ -47,7 +49,6 @@ class Texture final : public RMObject<IDirect3DRMTexture3> {
 
  private:
   Texture(int width, int height, std::vector<std::uint32_t> pixels, bool hasAlpha, DWORD colors, DWORD shades);
-  void Rebuild(bool mipmaps);
 
   int width_;
   int height_;
@@ -59,10 +60,8 @@ class Texture final : public RMObject<IDirect3DRMTexture3> {
   BOOL transparent_ = FALSE;
   D3DCOLOR transparentColor_ = 0;
 
-  raster::Texture sampled_;
-  bool sampledValid_ = false;
-  bool sampledWithMipmaps_ = false;
   int translucent_ = -1;  // unknown until asked
+  std::uint64_t version_ = 0;
 };
 
 // The pixels of an image in this library's layout; D3DRMERR_BADVALUE for an

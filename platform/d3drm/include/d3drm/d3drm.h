@@ -14,6 +14,7 @@
 // D3DRMERR_BADVALUE for a null out-pointer or a bad argument.
 #pragma once
 
+#include <d3drm/d3drm_device.h>
 #include <d3drm/d3drm_frame.h>
 #include <d3drm/d3drm_light.h>
 #include <d3drm/d3drm_material.h>
@@ -23,6 +24,7 @@
 #include <d3drm/d3drm_texture.h>
 #include <d3drm/d3drm_types.h>
 #include <d3drm/d3drm_user_visual.h>
+#include <d3drm/d3drm_viewport.h>
 #include <ddraw/ddraw_errors.h>
 #include <win32/types.h>
 
@@ -49,6 +51,18 @@ struct IDirect3DRM3 : IUnknown {
   virtual HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,
                                  IDirect3DRMLight** light) = 0;
   virtual HRESULT CreateMaterial(D3DVALUE power, IDirect3DRMMaterial2** material) = 0;
+  // A device on `surface`, a DDSCAPS_3DDEVICE surface of `directDraw` with
+  // its z-buffer attached, of the immediate-mode kind `guid` names (null: the
+  // RGB device). `flags` must be 0.
+  virtual HRESULT CreateDeviceFromSurface(LPGUID guid, IDirectDraw* directDraw, IDirectDrawSurface* surface,
+                                          DWORD flags, IDirect3DRMDevice3** device) = 0;
+  // A device of its own off-screen surface (with a 16-bit z-buffer) whose
+  // Update copies the picture into the window of `clipper`; a width or
+  // height of 0 takes the window's client size.
+  virtual HRESULT CreateDeviceFromClipper(IDirectDrawClipper* clipper, LPGUID guid, int width, int height,
+                                          IDirect3DRMDevice3** device) = 0;
+  virtual HRESULT CreateViewport(IDirect3DRMDevice3* device, IDirect3DRMFrame3* camera, DWORD x, DWORD y,
+                                 DWORD width, DWORD height, IDirect3DRMViewport2** viewport) = 0;
   virtual HRESULT CreateUserVisual(D3DRMUSERVISUALCALLBACK callback, void* argument,
                                    IDirect3DRMUserVisual** visual) = 0;
   // A texture of a .bmp file, named after the file. D3DRMERR_FILENOTFOUND
