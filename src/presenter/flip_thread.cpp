@@ -55,7 +55,7 @@ void TFlipThread::SetOnFlip(TFlipEvent callback) {
 
 bool TFlipThread::RunCycle() {
   if (!FActive) return false;
-  std::lock_guard lock(FOnFlipMutex);
+  FlipSideLock lock(FOnFlipMutex);
   if (!FOnFlip) return false;
   FOnFlip(FCounter.fetch_add(1));
   return true;

@@ -18,8 +18,8 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 
+#include <presenter/control_first_mutex.h>
 #include <vcl/thread.h>
 #include <win32/types.h>
 
@@ -60,7 +60,7 @@ class TFlipThread : public TThread {
 
   std::atomic<bool> FActive{false};
   std::atomic<int> FCounter{0};
-  std::mutex FOnFlipMutex;  // held while the callback runs or is replaced
+  ControlFirstMutex FOnFlipMutex;  // held while the callback runs or is replaced
   TFlipEvent FOnFlip;
   HANDLE FEvent = nullptr;  // auto-reset, unnamed, only waited on
 };

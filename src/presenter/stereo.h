@@ -21,9 +21,9 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 
 #include <ddraw/ddraw.h>
+#include <presenter/control_first_mutex.h>
 #include <vcl/bitmap.h>
 #include <vcl/canvas.h>
 #include <vcl/colors.h>
@@ -253,10 +253,10 @@ class TStereo : public TPersistent {
   int FMouseX = 0, FMouseY = 0;
 
   // Guards, against the flip thread, the members Flip reads below.
-  mutable std::mutex FSurfaceMutex;
+  mutable ControlFirstMutex FSurfaceMutex;
   // Signalled when the shown surfaces exist, for a flip thread that found
   // none and pauses instead of spinning.
-  std::condition_variable FSurfacesReady;
+  std::condition_variable_any FSurfacesReady;
   IDirectDrawSurface4* FLeftShown = nullptr;
   IDirectDrawSurface4* FRightShown = nullptr;
   TRect FLeftShowRect{};

@@ -45,24 +45,28 @@ void WaitForBlits(IDirectDrawSurface4* surface) {
 }  // namespace
 
 void TStereo::Flip(int counter) {
+  auto readyToShow = [this] { return FPrimary != nullptr && FLeftShown != nullptr && FRightShown != nullptr; };
+  bool ready;
   {
+    FlipSideLock lock(FSurfaceMutex);
+    ready = readyToShow();
+  }
+  if (!ready) {
+    // Nothing to show: pause until surfaces appear rather than spin.
     std::unique_lock lock(FSurfaceMutex);
-    if (FPrimary == nullptr || FLeftShown == nullptr || FRightShown == nullptr) {
-      // Nothing to show: pause until surfaces appear rather than spin.
-      FSurfacesReady.wait_for(lock, kNoSurfacePause);
-      return;
-    }
+    FSurfacesReady.wait_for(lock, kNoSurfacePause, readyToShow);
+    return;
   }
 
   if (counter != 0 && FlipEventSignalled(FRightFlipEvent)) {
-    std::lock_guard lock(FSurfaceMutex);
+    FlipSideLock lock(FSurfaceMutex);
     if (FRightShown != nullptr) {
       ShowEye(FRightShown, FRightShowRect, true);
       FFlipCount.fetch_add(1);
     }
   }
   if (counter != 0 && !FlipEventSignalled(FLeftFlipEvent)) return;
-  std::lock_guard lock(FSurfaceMutex);
+  FlipSideLock lock(FSurfaceMutex);
   if (FLeftShown != nullptr) {
     ShowEye(FLeftShown, FLeftShowRect, false);
     FFlipCount.fetch_add(1);

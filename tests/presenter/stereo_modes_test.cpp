@@ -1,0 +1,227 @@
+// The bitmap stereo modes: interlaced, over/under, left/right and the
+// colour anaglyph, composed into the frame pixel by pixel.
+#include "presenter_fixture.h"
+
+namespace presenter_test {
+namespace {
+
+class StereoModesTest : public PresenterTest {
+ protected:
+  void SetUp() override {
+    PresenterTest::SetUp();
+    FillPatterns();
+  }
+};
+
+// ---- Interlaced -------------------------------------------------------------------
+
+TEST_F(StereoModesTest, InterlacedPutsLeftRowsOnEvenLinesAndRightRowsOnOddLines) {
+  Activate(1);
+  EXPECT_TRUE(Stereo().Active());
+  for (int y : {0, 1, 2, 3, 98, 99, 148, 149}) {
+    for (int x : {0, 77, 199}) {
+      const Pixel expected = y % 2 == 0 ? LeftAt(x, y / 2) : RightAt(x, y / 2);
+      EXPECT_EQ(Describe(FrameAt(x, y)), Describe(expected)) << "at " << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(Describe(SeenAt(10, 11)), Describe(RightAt(10, 5)));
+}
+
+TEST_F(StereoModesTest, InterlacedWithSaveSizeYTakesEverySecondRow) {
+  Stereo().SetSaveSizeY(true);
+  Activate(1);
+  for (int y : {0, 1, 2, 3, 148, 149}) {
+    const Pixel expected = y % 2 == 0 ? LeftAt(5, y) : RightAt(5, y - 1);
+    EXPECT_EQ(Describe(FrameAt(5, y)), Describe(expected)) << "line " << y;
+  }
+}
+
+TEST_F(StereoModesTest, InterlacedWithoutSaveSizeXStretchesTheRowsTwiceAsWide) {
+  Stereo().SetSaveSizeX(false);
+  Activate(1);
+  EXPECT_EQ(Describe(FrameAt(121, 4)), Describe(LeftAt(60, 2)));
+  EXPECT_EQ(Describe(FrameAt(121, 5)), Describe(RightAt(60, 2)));
+}
+
+TEST_F(StereoModesTest, InterlacedRowsOfAnOddTopStartOnTheEvenLineAbove) {
+  // With SaveSizeY the target is not scaled, so the offset of 7 lines makes
+  // an odd top.
+  Stereo().SetSaveSizeY(true);
+  Stereo().SetLeftDy(7);
+  Stereo().SetRightDy(7);
+  Activate(1);
+  EXPECT_EQ(Describe(FrameAt(3, 6)), Describe(LeftAt(3, 0)));
+  EXPECT_EQ(Describe(FrameAt(3, 8)), Describe(LeftAt(3, 2)));
+  EXPECT_EQ(Describe(FrameAt(3, 7)), Describe(RightAt(3, 0)));
+  EXPECT_EQ(Describe(FrameAt(3, 9)), Describe(RightAt(3, 2)));
+  EXPECT_EQ(FrameAt(3, 4), PixelOf(kOwnerColor));
+  EXPECT_EQ(FrameAt(3, 5), PixelOf(kOwnerColor));
+}
+
+TEST_F(StereoModesTest, InterlacedIconsKeepTheirParityAndTransparency) {
+  TBitmap left, right;
+  MakeIcon(&left, 8, 0x00FF00);
+  MakeIcon(&right, 8, 0x0000FF);
+  Control().SetIconLeft(&left);
+  Control().SetIconRight(&right);
+  Control().SetShowIcon(true);
+  Activate(1);
+  // Icons are drawn with ky 2: icon rows 0, 2, 4, 6 on lines 0, 2, 4, 6.
+  EXPECT_EQ(FrameAt(4, 0), 0x00FF00u);
+  EXPECT_EQ(FrameAt(4, 1), 0x0000FFu);
+  EXPECT_EQ(FrameAt(4, 6), 0x00FF00u);
+  EXPECT_EQ(Describe(FrameAt(4, 8)), Describe(LeftAt(4, 4)));
+  // Each row is transparent in the colour of its leftmost pixel.
+  EXPECT_EQ(Describe(FrameAt(0, 2)), Describe(LeftAt(0, 1)));
+}
+
+// ---- Over/Under -----------------------------------------------------------------------
+
+TEST_F(StereoModesTest, OverUnderPutsLeftOnTopAndRightBelow) {
+  Activate(2);
+  EXPECT_EQ(Describe(FrameAt(10, 0)), Describe(LeftAt(10, 0)));
+  EXPECT_EQ(Describe(FrameAt(10, 74)), Describe(LeftAt(10, 74)));
+  EXPECT_EQ(Describe(FrameAt(10, 75)), Describe(RightAt(10, 0)));
+  EXPECT_EQ(Describe(FrameAt(199, 149)), Describe(RightAt(199, 74)));
+}
+
+TEST_F(StereoModesTest, OverUnderWithoutSaveSizeXStretchesTheLeftPartOfTheSource) {
+  Stereo().SetSaveSizeX(false);
+  Stereo().SetLeftDx(-10);
+  Activate(2);
+  // SL = (10, 0, 210, 75) becomes the source (10, 0, 105, 75).
+  EXPECT_EQ(Describe(FrameAt(0, 0)), Describe(LeftAt(10, 0)));
+  EXPECT_EQ(Describe(FrameAt(198, 5)), Describe(LeftAt(10 + 198 * 95 / 200, 5)));
+}
+
+TEST_F(StereoModesTest, OverUnderWithSaveSizeYSqueezesTwiceTheHeight) {
+  Stereo().SetSaveSizeY(true);
+  Activate(2);
+  EXPECT_EQ(Describe(FrameAt(3, 20)), Describe(LeftAt(3, 40)));
+  EXPECT_EQ(Describe(FrameAt(3, 95)), Describe(RightAt(3, 40)));
+}
+
+TEST_F(StereoModesTest, OverUnderIcons) {
+  TBitmap left, right;
+  MakeIcon(&left, 8, 0x00FF00);
+  MakeIcon(&right, 8, 0x0000FF);
+  Control().SetIconLeft(&left);
+  Control().SetIconRight(&right);
+  Control().SetShowIcon(true);
+  Control().SetAlignment(taRightJustify);
+  Activate(2);
+  // P = (200 - 8, 150 - 8 - 75).
+  EXPECT_EQ(FrameAt(195, 70), 0x00FF00u);
+  EXPECT_EQ(FrameAt(195, 145), 0x0000FFu);
+}
+
+// ---- Left/Right --------------------------------------------------------------------------
+
+TEST_F(StereoModesTest, LeftRightWithoutShiftWhenHalfTheWidthIsWithinTheEyeDistance) {
+  // 104 pixels of eye distance, half the width is 100.
+  Activate(5);
+  EXPECT_EQ(Describe(FrameAt(0, 5)), Describe(LeftAt(0, 5)));
+  EXPECT_EQ(Describe(FrameAt(99, 5)), Describe(LeftAt(99, 5)));
+  EXPECT_EQ(FrameAt(100, 5), PixelOf(kOwnerColor));
+  EXPECT_EQ(Describe(FrameAt(101, 5)), Describe(RightAt(0, 5)));
+  EXPECT_EQ(Describe(FrameAt(199, 5)), Describe(RightAt(98, 5)));
+}
+
+TEST_F(StereoModesTest, LeftRightShiftsTheRightSourceByTheEyeDistance) {
+  Stereo().SetEyesDx(20);  // 32 pixels
+  Activate(5);
+  EXPECT_EQ(Stereo().EyesDxPixels(), 32);
+  // The right source is moved by 100 - 32 = 68.
+  EXPECT_EQ(Describe(FrameAt(101, 5)), Describe(RightAt(68, 5)));
+  EXPECT_EQ(Describe(FrameAt(150, 9)), Describe(RightAt(117, 9)));
+}
+
+TEST_F(StereoModesTest, LeftRightWithReversedGlassesSwapsTheHalves) {
+  SteerGlasses().reversed = true;
+  Stereo().SetEyesDx(20);
+  Activate(5);
+  EXPECT_EQ(Describe(FrameAt(7, 5)), Describe(RightAt(7, 5)));
+  EXPECT_EQ(Describe(FrameAt(101, 5)), Describe(LeftAt(68, 5)));
+}
+
+TEST_F(StereoModesTest, LeftRightIconsSwapWithTheGlasses) {
+  TBitmap left, right;
+  MakeIcon(&left, 8, 0x00FF00);
+  MakeIcon(&right, 8, 0x0000FF);
+  Control().SetIconLeft(&left);
+  Control().SetIconRight(&right);
+  Control().SetShowIcon(true);
+  Activate(5);
+  EXPECT_EQ(FrameAt(3, 3), 0x00FF00u);
+  EXPECT_EQ(FrameAt(104, 3), 0x0000FFu);
+  SteerGlasses().reversed = true;
+  Stereo().Update(nullptr);
+  EXPECT_EQ(FrameAt(3, 3), 0x0000FFu);
+  EXPECT_EQ(FrameAt(104, 3), 0x00FF00u);
+}
+
+// ---- Blue/Red ------------------------------------------------------------------------------
+
+class AnaglyphTest : public StereoModesTest {
+ protected:
+  static constexpr Pixel kAqua = PixelOf(0xFFFF00);
+  static constexpr Pixel kRed = PixelOf(0x0000FF);
+};
+
+TEST_F(AnaglyphTest, MergesEachEyeFilteredByItsColour) {
+  Activate(4);
+  for (int x : {0, 50, 199}) {
+    for (int y : {0, 77, 149}) {
+      EXPECT_EQ(FrameAt(x, y), (LeftAt(x, y) & kAqua) | (RightAt(x, y) & kRed)) << "at " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(AnaglyphTest, WhereOnlyOneEyeLandsOnlyItsColourShows) {
+  Stereo().SetLeftDx(10);
+  Stereo().SetRightDy(20);
+  Activate(4);
+  // Columns 0..9: only the right image (rows from 20 on).
+  EXPECT_EQ(FrameAt(5, 30), RightAt(5, 10) & kRed);
+  // Rows 0..19 from column 10: only the left image.
+  EXPECT_EQ(FrameAt(15, 5), LeftAt(5, 5) & kAqua);
+  // Covered by neither: the owner's colour.
+  EXPECT_EQ(FrameAt(5, 5), PixelOf(kOwnerColor));
+  EXPECT_EQ(FrameAt(150, 60), (LeftAt(140, 60) & kAqua) | (RightAt(150, 40) & kRed));
+}
+
+TEST_F(AnaglyphTest, ReversedGlassesSwapTheColours) {
+  SteerGlasses().reversed = true;
+  Activate(4);
+  EXPECT_EQ(FrameAt(33, 44), (LeftAt(33, 44) & kRed) | (RightAt(33, 44) & kAqua));
+}
+
+TEST_F(AnaglyphTest, IconsAreTintedByTheirEyesColour) {
+  TBitmap left, right;
+  MakeIcon(&left, 8, 0x00FF00);   // green: aqua keeps it
+  MakeIcon(&right, 8, 0xFFFFFF);  // white: red keeps red
+  Control().SetIconLeft(&left);
+  Control().SetIconRight(&right);
+  Control().SetShowIcon(true);
+  Activate(4);
+  EXPECT_EQ(FrameAt(3, 3), 0x00FF00u | kRed);
+  // The left icon's transparent pixel shows the filtered left image; the
+  // right icon is drawn opaque, its black pixel included.
+  EXPECT_EQ(FrameAt(0, 7), LeftAt(0, 7) & kAqua);
+
+  SteerGlasses().reversed = true;
+  Stereo().Update(nullptr);
+  // Green AND red is black, the left icon's transparent colour, so the
+  // filtered left image shows through it; white AND aqua is aqua.
+  EXPECT_EQ(FrameAt(3, 3), (LeftAt(3, 3) & kRed) | kAqua);
+}
+
+TEST_F(AnaglyphTest, OtherColoursFilterTheSameWay) {
+  Stereo().SetColorLeft(0x00FF00);  // green
+  Stereo().SetColorRight(0xFF0000);  // blue
+  Activate(4);
+  EXPECT_EQ(FrameAt(9, 9), (LeftAt(9, 9) & 0x00FF00u) | (RightAt(9, 9) & 0x0000FFu));
+}
+
+}  // namespace
+}  // namespace presenter_test
