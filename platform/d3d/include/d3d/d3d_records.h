@@ -11,10 +11,6 @@
 
 #include <cstddef>
 
-// Index arrays are 16-bit words. (The basic types do not name this pointer
-// yet; repeating an alias of the same type is harmless if they come to.)
-using LPWORD = WORD*;
-
 using D3DTEXTUREHANDLE = DWORD;
 using D3DMATERIALHANDLE = DWORD;
 using D3DMATRIXHANDLE = DWORD;

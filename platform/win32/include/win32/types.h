@@ -41,6 +41,7 @@ using LPCVOID = const void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPBYTE = BYTE*;
+using LPWORD = WORD*;
 using LPDWORD = DWORD*;
 using LPLONG = LONG*;
 
