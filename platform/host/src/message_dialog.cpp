@@ -97,6 +97,7 @@ class MessageDialog {
     const int height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
 
     window_ = std::make_unique<Fl_Double_Window>(width, height);
+    Centre(width, height);
     window_->copy_label(spec_.title.c_str());
     window_->callback(&MessageDialog::Closed, this);
     if (hasIcon) AddIcon();
@@ -121,6 +122,15 @@ class MessageDialog {
     }
     window_->end();
     if (default_button_) default_button_->take_focus();
+  }
+
+  void Centre(int width, int height) {
+    int areaX = Fl::x(), areaY = Fl::y(), areaW = Fl::w(), areaH = Fl::h();
+    if (spec_.centreOver) {
+      const RECT& r = *spec_.centreOver;
+      areaX = r.left, areaY = r.top, areaW = r.right - r.left, areaH = r.bottom - r.top;
+    }
+    window_->position(areaX + (areaW - width) / 2, areaY + (areaH - height) / 2);
   }
 
   void AddIcon() {

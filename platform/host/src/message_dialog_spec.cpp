@@ -1,5 +1,7 @@
 #include "host/message_dialog.h"
 
+#include <win32/window.h>
+
 #include <algorithm>
 
 namespace host {
@@ -63,6 +65,9 @@ MessageDialogSpec DescribeMessageBox(const win32::MessageBoxRecord& box) {
     spec.closeAnswer = IDCANCEL;
   else if (spec.buttons.size() == 1)
     spec.closeAnswer = spec.buttons.front().answer;
+  RECT owner{};
+  if (box.owner && GetWindowRect(box.owner, &owner) && owner.right > owner.left && owner.bottom > owner.top)
+    spec.centreOver = owner;
   return spec;
 }
 

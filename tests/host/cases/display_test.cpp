@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "win32/message_box.h"
 #include "x_session.h"
 
 namespace {
@@ -39,7 +40,7 @@ class HostOnDisplay : public ::testing::Test {
     if (!duopanel::test::FindProgram("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
     server = std::make_unique<PrivateXServer>("1024x768x24");
     if (!server->Running()) GTEST_SKIP() << server->Problem();
-    probe = std::make_unique<ChildProgram>(DUOPANEL_HOST_PROBE, std::vector<std::string>{}, server->Display());
+    probe = std::make_unique<ChildProgram>(DUOPANEL_HOST_PROBE, ProbeArguments(), server->Display());
     ASSERT_TRUE(probe->Started());
     const std::optional<std::string> line = probe->ReadLine(60);
     ASSERT_TRUE(line) << "the probe never showed its window";
@@ -47,6 +48,8 @@ class HostOnDisplay : public ::testing::Test {
     ASSERT_TRUE(parsed) << *line;
     report = *parsed;
   }
+  virtual std::vector<std::string> ProbeArguments() const { return {}; }
+
   void TearDown() override {
     probe.reset();
     server.reset();
@@ -98,6 +101,32 @@ TEST_F(HostOnDisplay, ControlsPatternShowsWhereTheWidgetIs) {
   }
 }
 
+// The probe's colour grid: 80 x 80 at (310, 40) of its window, foreground
+// cell 9 (red), background cell 15 (white), in a frame of 2 pixels.
+TEST_F(HostOnDisplay, ColourGridShowsItsCellsAndMarks) {
+  const Screenshot shot = Shoot();
+  ASSERT_EQ(shot.width, 1024);
+  constexpr int kInnerLeft = 40 + 310 + 2, kInnerTop = 60 + 40 + 2, kCell = 76 / 4;
+  auto cellPixel = [&](int cell, int dx, int dy) {
+    return shot.At(kInnerLeft + (cell % 4) * kCell + dx, kInnerTop + (cell / 4) * kCell + dy);
+  };
+  auto cellHas = [&](int cell, std::uint32_t colour) {
+    for (int dy = 1; dy < kCell - 1; ++dy)
+      for (int dx = 1; dx < kCell - 1; ++dx)
+        if (cellPixel(cell, dx, dy) == colour) return true;
+    return false;
+  };
+  EXPECT_EQ(cellPixel(0, kCell / 2, kCell / 2), 0x000000u);
+  EXPECT_EQ(cellPixel(4, kCell / 2, kCell / 2), 0x000080u);
+  EXPECT_EQ(cellPixel(10, kCell / 2, kCell / 2), 0x00FF00u);
+  EXPECT_EQ(cellPixel(14, kCell / 2, kCell / 2), 0x00FFFFu);
+  EXPECT_FALSE(cellHas(14, kWhite)) << "an unchosen cell carries no mark";
+  EXPECT_EQ(cellPixel(9, 2, 2), kRed);
+  EXPECT_TRUE(cellHas(9, kWhite)) << "the foreground mark, white on red";
+  EXPECT_EQ(cellPixel(15, 2, 2), kWhite);
+  EXPECT_TRUE(cellHas(15, 0x000000u)) << "the background mark, black on white";
+}
+
 TEST_F(HostOnDisplay, ClickReachesTheControlAndItsPaintingShows) {
   const int x = report.left + 60, y = report.top + 120;  // in the blue quadrant
   ASSERT_TRUE(duopanel::test::ClickLeft(server->Display(), x, y));
@@ -114,6 +143,7 @@ TEST_F(HostOnDisplay, ClickReachesTheControlAndItsPaintingShows) {
 // none over the right half. The view follows the cursor at its frame rate,
 // so each look is awaited.
 TEST_F(HostOnDisplay, PointerShowsTheControlsCursor) {
+  if (!duopanel::test::kCanSeeCursor) GTEST_SKIP() << "built without XFixes (libxfixes-dev)";
   auto cursorAfterMovingTo = [&](int x, int y, bool expected) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::optional<bool> visible;
@@ -129,5 +159,43 @@ TEST_F(HostOnDisplay, PointerShowsTheControlsCursor) {
   EXPECT_EQ(cursorAfterMovingTo(report.left + 170, report.top + 40, false), std::optional<bool>(false));
   EXPECT_EQ(cursorAfterMovingTo(report.left + 30, report.top + 40, true), std::optional<bool>(true));
 }
+
+// A message box asked for inside the framework's message loop shows as a
+// real dialog; its keys answer it as the style says.
+struct DialogCase {
+  const char* name;
+  UINT style;
+  std::vector<unsigned long> keys;  // X keysyms pressed in turn
+  int expected;
+};
+
+constexpr unsigned long kReturn = 0xFF0D, kEscape = 0xFF1B;
+
+class HostDialog : public HostOnDisplay, public ::testing::WithParamInterface<DialogCase> {
+ protected:
+  std::vector<std::string> ProbeArguments() const override {
+    return {"--message-box", std::to_string(GetParam().style)};
+  }
+};
+
+TEST_P(HostDialog, KeysAnswerTheBoxAsItsStyleSays) {
+  ASSERT_EQ(probe->ReadLine(30), std::optional<std::string>("asking"));
+  for (unsigned long key : GetParam().keys) {
+    // The dialog appears once the framework's loop takes the message.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!duopanel::test::PressKeyInWindow(server->Display(), "Probe", key) &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(probe->ReadLine(30), std::optional<std::string>("answer " + std::to_string(GetParam().expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, HostDialog,
+    ::testing::Values(DialogCase{"EnterPressesTheDefaultButton", MB_YESNO | MB_DEFBUTTON2, {kReturn}, IDNO},
+                      DialogCase{"EscapeCancels", MB_OKCANCEL | MB_ICONWARNING, {kEscape}, IDCANCEL},
+                      DialogCase{"EscapeCannotCloseYesNo", MB_YESNO | MB_ICONQUESTION, {kEscape, kReturn}, IDYES}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <win32/window.h>
 
 #include <atomic>
 #include <chrono>
@@ -128,6 +129,32 @@ TEST_F(MessageBoxDialogs, BoxesOfOtherThreadsAreShownByTheInstallingThread) {
   ASSERT_EQ(shownOn.size(), 1u);
   EXPECT_EQ(shownOn[0], std::this_thread::get_id());
   EXPECT_EQ(shown[0].text, "from a worker");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DescribeMessageBox, CentresOverAnOwnerWithAPlaceOnTheScreen) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &DefWindowProcA;
+  windowClass.lpszClassName = "HostDialogOwner";
+  RegisterClassA(&windowClass);
+  HWND owner = CreateWindowExA(0, "HostDialogOwner", "", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  win32::MessageBoxRecord box = Box(MB_OK);
+  box.owner = owner;
+  const auto over = host::DescribeMessageBox(box).centreOver;
+  ASSERT_TRUE(over);
+  EXPECT_EQ(over->left, 100);
+  EXPECT_EQ(over->bottom, 250);
+
+  MoveWindow(owner, 0, 0, 0, 0, FALSE);  // like the application's hidden window
+  EXPECT_FALSE(host::DescribeMessageBox(box).centreOver);
+  box.owner = nullptr;
+  EXPECT_FALSE(host::DescribeMessageBox(box).centreOver);
+  DestroyWindow(owner);
 }
 
 }  // namespace

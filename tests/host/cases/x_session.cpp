@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#if DUOPANEL_HAVE_XFIXES
 #include <X11/extensions/Xfixes.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -51,8 +53,15 @@ std::string ReadAll(int fd, double seconds) {
   return data;
 }
 
+// The probe's windows come and go while a test talks to them (a dialog goes
+// as soon as a key answers it); an X error then is no failure of the test,
+// and Xlib's default handler would end the whole program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 struct DisplayConnection {
-  explicit DisplayConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+  explicit DisplayConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {
+    XSetErrorHandler(&IgnoreXError);
+  }
   ~DisplayConnection() {
     if (display) XCloseDisplay(display);
   }
@@ -84,6 +93,38 @@ void SendButton(Display* display, Window window, int type, int x, int y, int roo
   event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
   event.xbutton.same_screen = True;
   XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+  XSync(display, False);
+}
+
+// A mapped window titled `title` under `window`, searched depth first.
+Window FindTitled(Display* display, Window window, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    const bool match = title == name;
+    XFree(name);
+    XWindowAttributes attributes{};
+    if (match && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+      return window;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = FindTitled(display, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+void SendKey(Display* display, Window window, int type, unsigned keycode) {
+  XEvent event{};
+  event.xkey.type = type;
+  event.xkey.display = display;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.time = CurrentTime;
+  event.xkey.keycode = keycode;
+  event.xkey.same_screen = True;
+  XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
   XSync(display, False);
 }
 
@@ -269,7 +310,24 @@ bool ClickLeft(const std::string& display, int x, int y) {
   return true;
 }
 
+bool PressKeyInWindow(const std::string& display, const std::string& title, unsigned long keysym) {
+  DisplayConnection connection(display);
+  if (!connection.display) return false;
+  const Window window = FindTitled(connection.display, DefaultRootWindow(connection.display), title);
+  if (!window) return false;
+  XSetInputFocus(connection.display, window, RevertToPointerRoot, CurrentTime);
+  XSync(connection.display, False);
+  const unsigned keycode = XKeysymToKeycode(connection.display, static_cast<KeySym>(keysym));
+  SendKey(connection.display, window, KeyPress, keycode);
+  SendKey(connection.display, window, KeyRelease, keycode);
+  return true;
+}
+
 std::optional<bool> CursorVisible(const std::string& display) {
+#if !DUOPANEL_HAVE_XFIXES
+  (void)display;
+  return std::nullopt;
+#else
   DisplayConnection connection(display);
   if (!connection.display) return std::nullopt;
   XFixesCursorImage* image = XFixesGetCursorImage(connection.display);
@@ -279,6 +337,7 @@ std::optional<bool> CursorVisible(const std::string& display) {
     if ((image->pixels[i] >> 24) != 0) visible = true;  // ARGB: any opaque pixel
   XFree(image);
   return visible;
+#endif
 }
 
 }  // namespace duopanel::test

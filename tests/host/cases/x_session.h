@@ -8,6 +8,10 @@
 
 #include <sys/types.h>
 
+#ifndef DUOPANEL_HAVE_XFIXES
+#define DUOPANEL_HAVE_XFIXES 0
+#endif
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,13 +74,22 @@ struct Screenshot {
 };
 std::optional<Screenshot> TakeScreenshot(const std::string& display, std::string* problem);
 
+// Whether CursorVisible can look at the cursor at all.
+constexpr bool kCanSeeCursor = DUOPANEL_HAVE_XFIXES;
+
 // Real pointer input on the display: the pointer moves there (X sends the
 // windows their crossing and motion events) and, for a click, the window
 // under it gets a press and a release of the left button.
 bool MovePointer(const std::string& display, int x, int y);
 bool ClickLeft(const std::string& display, int x, int y);
 
-// Whether the cursor X shows now has any visible pixel.
+// Gives the keyboard focus to the top-level window titled `title` and
+// presses and releases the key of `keysym` (an X keysym, XK_Return = 0xFF0D,
+// XK_Escape = 0xFF1B) in it. False when no such window shows.
+bool PressKeyInWindow(const std::string& display, const std::string& title, unsigned long keysym);
+
+// Whether the cursor X shows now has any visible pixel; nothing when the
+// display cannot tell (no XFixes).
 std::optional<bool> CursorVisible(const std::string& display);
 
 }  // namespace duopanel::test

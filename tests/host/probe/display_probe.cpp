@@ -11,8 +11,15 @@
 //   ready <left> <top> <width> <height> screen <width> <height> <bits>
 //   clicked <client x> <client y>
 // and ends when its stdin closes.
+//
+// With --message-box STYLE the control, once ready, is sent a message on
+// which it asks MessageBoxA(STYLE) (caption "Probe") from inside the message
+// loop, and reports
+//   asking
+//   answer <id>
 #include <vcl/application.h>
 #include <vcl/custom_control.h>
+#include <win32/message_box.h>
 #include <win32/screen.h>
 
 #include <FL/Fl.H>
@@ -21,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +39,7 @@
 
 namespace {
 
+constexpr UINT kAskMessage = WM_USER + 1;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kRed = 0xFF0000;
 
@@ -38,6 +47,7 @@ class TQuadrantControl : public TCustomControl {
  public:
   using TCustomControl::TCustomControl;
   std::vector<TPoint> clicks;
+  UINT boxStyle = 0;
 
  protected:
   void Paint() override {
@@ -59,6 +69,16 @@ class TQuadrantControl : public TCustomControl {
     Invalidate();
   }
 
+  void WndProc(TMessage& message) override {
+    if (message.Msg != kAskMessage) {
+      TCustomControl::WndProc(message);
+      return;
+    }
+    const int answer = MessageBoxA(Handle(), "Probe question", "Probe", boxStyle);
+    std::printf("answer %d\n", answer);
+    std::fflush(stdout);
+  }
+
  private:
   void Fill(const TRect& r, TColor color) {
     Canvas()->Brush()->SetColor(color);
@@ -70,6 +90,7 @@ struct Probe {
   std::unique_ptr<Fl_Double_Window> window;
   host::ControlView* view = nullptr;
   std::unique_ptr<TQuadrantControl> control;
+  bool askBox = false;
   bool readyReported = false;
   std::size_t clicksReported = 0;
 };
@@ -95,6 +116,11 @@ void Report(void* data) {
                 mode.height, mode.bitsPerPixel);
     std::fflush(stdout);
     probe->readyReported = true;
+    if (probe->askBox) {
+      std::printf("asking\n");
+      std::fflush(stdout);
+      PostMessageA(probe->control->Handle(), kAskMessage, 0, 0);
+    }
   }
   while (probe->clicksReported < probe->control->clicks.size() &&
          ShownOnScreen(*probe, probe->control->clicks[probe->clicksReported], kWhite)) {
@@ -119,7 +145,7 @@ void StdinReadable(FL_SOCKET fd, void* data) {
 // they are the library's, not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-int main() {
+int main(int argc, char** argv) {
   std::string problem;
   std::unique_ptr<host::HostSession> session = host::HostSession::Open(&problem);
   if (!session) {
@@ -133,6 +159,10 @@ int main() {
   grid->SetForegroundIndex(9);
   probe.window->end();
   probe.control = std::make_unique<TQuadrantControl>(nullptr);
+  if (argc == 3 && std::string(argv[1]) == "--message-box") {
+    probe.askBox = true;
+    probe.control->boxStyle = static_cast<UINT>(std::strtoul(argv[2], nullptr, 0));
+  }
   probe.view->SetControl(probe.control.get());
   probe.window->show();
 

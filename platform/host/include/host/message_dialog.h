@@ -37,6 +37,9 @@ struct MessageDialogSpec {
   std::vector<DialogButton> buttons;  // left to right
   std::size_t defaultButton = 0;      // index into buttons
   std::optional<int> closeAnswer;     // the answer of closing the dialog, if it may be closed
+  // The owner window's screen rectangle, which the dialog is centred over
+  // (the screen when there is none, or it is empty).
+  std::optional<RECT> centreOver;
 };
 
 MessageDialogSpec DescribeMessageBox(const win32::MessageBoxRecord& box);
