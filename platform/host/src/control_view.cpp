@@ -41,12 +41,18 @@ ControlView::ControlView(int x, int y, int width, int height, const char* label)
 
 ControlView::~ControlView() {
   Fl::remove_timeout(&ControlView::FrameTick, this);
-  SetControl(nullptr);
+  // No refresh here: the enclosing window may already be half destroyed.
+  ForgetControl();
+}
+
+void ControlView::ForgetControl() {
+  if (control_) watch_->RemoveFreeNotification(control_);
+  control_ = nullptr;
 }
 
 void ControlView::SetControl(TWinControl* control) {
   if (control == control_) return;
-  if (control_) watch_->RemoveFreeNotification(control_);
+  ForgetControl();
   control_ = control;
   if (control_) {
     watch_->FreeNotification(control_);

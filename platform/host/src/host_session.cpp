@@ -64,7 +64,8 @@ HostSession::~HostSession() {
   Fl::remove_timeout(&HostSession::TrackActivation, this);
   pump_.reset();
   win32::SetMessageBoxHandler(std::move(previous_handler_));
-  Fl::unlock();
+  // FLTK's lock stays with the main thread: its loop expects to hold it from
+  // the first Fl::lock() on.
 }
 
 void HostSession::TrackActivation(void* session) {

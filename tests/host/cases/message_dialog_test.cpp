@@ -117,14 +117,13 @@ TEST_F(MessageBoxDialogs, RestoringThePreviousHandlerAnswersAtOnceAgain) {
 }
 
 TEST_F(MessageBoxDialogs, BoxesOfOtherThreadsAreShownByTheInstallingThread) {
-  Fl::lock();  // FLTK's awake queue, as the host session enables it
+  Fl::lock();  // FLTK's awake queue, as the host session enables it (and keeps)
   std::atomic<int> result{0};
   std::thread worker([&] { result = MessageBoxA(nullptr, "from a worker", "Error", MB_YESNO); });
   // Only this thread's FLTK loop can show the box; the worker waits for it.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (result == 0 && std::chrono::steady_clock::now() < giveUp) Fl::wait(0.05);
   worker.join();
-  Fl::unlock();
   EXPECT_EQ(result, IDNO);
   ASSERT_EQ(shownOn.size(), 1u);
   EXPECT_EQ(shownOn[0], std::this_thread::get_id());

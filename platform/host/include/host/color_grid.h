@@ -7,7 +7,8 @@
 // the pointer. The chosen cells are marked "FG" and "BG" ("FB" when one cell
 // is both), in black or white, whichever stands out on the cell. OnChange
 // runs after every change of either choice, by the mouse or by a setter.
-// A deactivated grid takes no clicks.
+// A deactivated grid (deactivate(), the framework's Enabled = false) takes
+// no clicks.
 #pragma once
 
 #include <FL/Fl_Widget.H>

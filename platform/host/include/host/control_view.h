@@ -56,6 +56,7 @@ class ControlView : public Fl_Widget {
  private:
   class ControlWatch;
 
+  void ForgetControl();
   void PlaceControl();
   void TakeFrame();
   void InjectPointer(int event);
