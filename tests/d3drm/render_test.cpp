@@ -3,6 +3,7 @@
 // transparency and user visuals.
 #include "render_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -145,6 +146,48 @@ TEST_F(Render, ATexturedFaceShowsItsTexture) {
   ASSERT_EQ(texture->Changed(TRUE, 0, nullptr), D3DRM_OK);
   RenderFrame();
   EXPECT_EQ(PixelAt(c - d, c - d), 0xFFFF00u);
+}
+
+TEST_F(Render, MipMapFiltersAverageAMinifiedTexture) {
+  // A 64 x 64 checkerboard of single texels on a square 8 pixels wide.
+  std::vector<std::uint32_t> texels(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) texels[y * 64 + x] = (x + y) % 2 == 0 ? 0xFFFFFF : 0;
+  D3DRMIMAGE image{};
+  image.width = image.height = 64;
+  image.depth = 32;
+  image.rgb = TRUE;
+  image.bytes_per_line = 256;
+  image.buffer1 = texels.data();
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0xFF00;
+  image.blue_mask = 0xFF;
+  Held<IDirect3DRMTexture3> texture;
+  ASSERT_EQ(rm3_->CreateTexture(&image, &texture), D3DRM_OK);
+  Held<IDirect3DRMMeshBuilder3> square(NewSquare(0.62f, 0xFFFFFFFF));
+  square->SetQuality(D3DRMRENDER_UNLITFLAT);
+  ASSERT_EQ(square->SetTexture(texture), D3DRM_OK);
+  Place(square, {0, 0, 0});
+  const int c = kSize / 2;
+  auto spread = [&] {
+    int low = 255, high = 0;
+    for (int y = c - 2; y < c + 2; ++y)
+      for (int x = c - 2; x < c + 2; ++x) {
+        low = std::min(low, Red(PixelAt(x, y)));
+        high = std::max(high, Red(PixelAt(x, y)));
+      }
+    return std::pair{low, high};
+  };
+  ASSERT_EQ(device_->SetTextureQuality(D3DRMTEXTURE_NEAREST), D3DRM_OK);
+  RenderFrame();
+  const auto [nearestLow, nearestHigh] = spread();
+  EXPECT_EQ(nearestLow, 0);  // single texels: black or white
+  EXPECT_EQ(nearestHigh, 255);
+  ASSERT_EQ(device_->SetTextureQuality(D3DRMTEXTURE_LINEARMIPLINEAR), D3DRM_OK);
+  RenderFrame();
+  const auto [mipLow, mipHigh] = spread();
+  EXPECT_NEAR(mipLow, 128, 16);  // the reduced levels are grey
+  EXPECT_NEAR(mipHigh, 128, 16);
 }
 
 TEST_F(Render, WireframeAndPointQualitiesDrawLess) {

@@ -1,5 +1,6 @@
 #include "device_textures.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -34,6 +35,65 @@ std::uint32_t Pack(const DDPIXELFORMAT& f, std::uint32_t argb) {
          Put(argb & 0xFF, f.dwBBitMask) | Put(argb >> 24, f.dwRGBAlphaBitMask);
 }
 
+struct Image {
+  int width, height;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The next level of a chain: half the size, at least 1 x 1.
+Image Reduce(const Image& from, bool keepTexels) {
+  Image to{std::max(1, from.width / 2), std::max(1, from.height / 2), {}};
+  to.pixels.resize(static_cast<std::size_t>(to.width) * to.height);
+  for (int y = 0; y < to.height; ++y) {
+    for (int x = 0; x < to.width; ++x) {
+      const int x0 = std::min(2 * x, from.width - 1), x1 = std::min(2 * x + 1, from.width - 1);
+      const int y0 = std::min(2 * y, from.height - 1), y1 = std::min(2 * y + 1, from.height - 1);
+      const std::uint32_t texels[4] = {from.pixels[y0 * from.width + x0], from.pixels[y0 * from.width + x1],
+                                       from.pixels[y1 * from.width + x0], from.pixels[y1 * from.width + x1]};
+      std::uint32_t result = texels[0];
+      if (!keepTexels) {
+        result = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          std::uint32_t sum = 0;
+          for (std::uint32_t t : texels) sum += (t >> shift) & 0xFF;
+          result |= ((sum + 2) / 4) << shift;
+        }
+      }
+      to.pixels[static_cast<std::size_t>(y) * to.width + x] = result;
+    }
+  }
+  return to;
+}
+
+int LevelCount(int width, int height) {
+  int levels = 1;
+  while (width > 1 || height > 1) {
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+    ++levels;
+  }
+  return levels;
+}
+
+bool WriteLevel(IDirectDrawSurface4* surface, const Image& image) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof desc;
+  if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return false;
+  const DDPIXELFORMAT& f = desc.ddpfPixelFormat;
+  const int bytes = static_cast<int>(f.dwRGBBitCount / 8);
+  const int width = std::min<int>(image.width, static_cast<int>(desc.dwWidth));
+  const int height = std::min<int>(image.height, static_cast<int>(desc.dwHeight));
+  for (int y = 0; y < height; ++y) {
+    auto* row = static_cast<std::uint8_t*>(desc.lpSurface) + static_cast<std::ptrdiff_t>(y) * desc.lPitch;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t value = Pack(f, image.pixels[static_cast<std::size_t>(y) * image.width + x]);
+      std::memcpy(row + x * bytes, &value, static_cast<std::size_t>(bytes));
+    }
+  }
+  surface->Unlock(nullptr);
+  return true;
+}
+
 }  // namespace
 
 bool DeviceTextures::ChooseFormat(bool alpha, DDPIXELFORMAT* format) {
@@ -58,26 +118,26 @@ bool DeviceTextures::ChooseFormat(bool alpha, DDPIXELFORMAT* format) {
 }
 
 bool DeviceTextures::Fill(Entry& entry) {
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof desc;
-  if (FAILED(entry.surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return false;
-  const Texture& texture = *entry.source;
-  const DDPIXELFORMAT& f = desc.ddpfPixelFormat;
-  const int bytes = static_cast<int>(f.dwRGBBitCount / 8);
-  const auto& pixels = texture.Pixels();
-  for (int y = 0; y < texture.Height(); ++y) {
-    auto* row = static_cast<std::uint8_t*>(desc.lpSurface) + static_cast<std::ptrdiff_t>(y) * desc.lPitch;
-    for (int x = 0; x < texture.Width(); ++x) {
-      std::uint32_t argb = pixels[static_cast<std::size_t>(y) * texture.Width() + x];
-      if (!texture.HasAlpha()) argb |= 0xFF000000u;
-      const std::uint32_t value = Pack(f, argb);
-      std::memcpy(row + x * bytes, &value, static_cast<std::size_t>(bytes));
-    }
-  }
-  entry.surface->Unlock(nullptr);
   Texture& source = *entry.source;
-  if (source.GetDecalTransparency()) {
-    const std::uint32_t key = Pack(f, source.GetDecalTransparentColor() | 0xFF000000u) & ~f.dwRGBAlphaBitMask;
+  Image level{source.Width(), source.Height(), source.Pixels()};
+  if (!source.HasAlpha())
+    for (auto& pixel : level.pixels) pixel |= 0xFF000000u;
+  const bool keyed = source.GetDecalTransparency() != FALSE;
+  // Down the chain of levels, as far as the surface has them.
+  ComPtr<IDirectDrawSurface4> surface = entry.surface;
+  while (surface) {
+    if (!WriteLevel(surface.get(), level)) return false;
+    DDSCAPS2 caps{DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, 0, 0, 0};
+    IDirectDrawSurface4* next = nullptr;
+    if (!entry.mipmaps || FAILED(surface->GetAttachedSurface(&caps, &next))) break;
+    surface = ComPtr<IDirectDrawSurface4>::Adopt(next);
+    level = Reduce(level, keyed);
+  }
+  DDPIXELFORMAT format{};
+  format.dwSize = sizeof format;
+  entry.surface->GetPixelFormat(&format);
+  if (keyed) {
+    const std::uint32_t key = Pack(format, source.GetDecalTransparentColor() | 0xFF000000u) & ~format.dwRGBAlphaBitMask;
     DDCOLORKEY colorKey{key, key};
     entry.surface->SetColorKey(DDCKEY_SRCBLT, &colorKey);
   } else {
@@ -87,31 +147,41 @@ bool DeviceTextures::Fill(Entry& entry) {
   return true;
 }
 
-IDirect3DTexture2* DeviceTextures::Get(Texture* texture) {
-  if (texture == nullptr) return nullptr;
-  auto found = entries_.find(texture);
-  if (found != entries_.end()) {
-    Entry& entry = found->second;
-    if (entry.version != texture->Version() && !Fill(entry)) return nullptr;
-    return entry.texture.get();
-  }
-  Entry entry;
-  entry.source = ComPtr<Texture>(texture);
+bool DeviceTextures::Make(Texture* texture, bool mipmaps, Entry* entry) {
+  entry->source = ComPtr<Texture>(texture);
+  entry->mipmaps = mipmaps;
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof desc;
   desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
   desc.dwWidth = static_cast<DWORD>(texture->Width());
   desc.dwHeight = static_cast<DWORD>(texture->Height());
   desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | memory_;
-  if (!ChooseFormat(texture->HasAlpha(), &desc.ddpfPixelFormat)) return nullptr;
+  if (mipmaps) {
+    desc.dwFlags |= DDSD_MIPMAPCOUNT;
+    desc.dwMipMapCount = static_cast<DWORD>(LevelCount(texture->Width(), texture->Height()));
+    desc.ddsCaps.dwCaps |= DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
+  }
+  if (!ChooseFormat(texture->HasAlpha(), &desc.ddpfPixelFormat)) return false;
   IDirectDrawSurface4* surface = nullptr;
-  if (FAILED(directDraw_->CreateSurface(&desc, &surface, nullptr))) return nullptr;
-  entry.surface = ComPtr<IDirectDrawSurface4>::Adopt(surface);
+  if (FAILED(directDraw_->CreateSurface(&desc, &surface, nullptr))) return false;
+  entry->surface = ComPtr<IDirectDrawSurface4>::Adopt(surface);
   IDirect3DTexture2* d3dTexture = nullptr;
-  if (FAILED(surface->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&d3dTexture)))) return nullptr;
-  entry.texture = ComPtr<IDirect3DTexture2>::Adopt(d3dTexture);
-  if (!Fill(entry)) return nullptr;
-  return entries_.emplace(texture, std::move(entry)).first->second.texture.get();
+  if (FAILED(surface->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&d3dTexture)))) return false;
+  entry->texture = ComPtr<IDirect3DTexture2>::Adopt(d3dTexture);
+  return Fill(*entry);
+}
+
+IDirect3DTexture2* DeviceTextures::Get(Texture* texture, bool mipmaps) {
+  if (texture == nullptr) return nullptr;
+  auto found = entries_.find(texture);
+  if (found != entries_.end() && found->second.mipmaps == mipmaps) {
+    Entry& entry = found->second;
+    if (entry.version != texture->Version() && !Fill(entry)) return nullptr;
+    return entry.texture.get();
+  }
+  Entry entry;
+  if (!Make(texture, mipmaps, &entry)) return nullptr;
+  return entries_.insert_or_assign(texture, std::move(entry)).first->second.texture.get();
 }
 
 }  // namespace d3drm

@@ -260,7 +260,9 @@ void Renderer::DrawMesh(const PlacedVisual& placed) {
 void Renderer::Draw(const D3DLVERTEX* vertices, DWORD count, Texture* texture, DWORD fill, DWORD shade) {
   d3d_->SetRenderState(D3DRENDERSTATE_FILLMODE, fill);
   d3d_->SetRenderState(D3DRENDERSTATE_SHADEMODE, shade);
-  d3d_->SetTexture(0, device_.Textures().Get(texture));
+  const D3DRMTEXTUREQUALITY quality = device_.GetTextureQuality();
+  const bool mipmaps = quality >= D3DRMTEXTURE_MIPNEAREST;
+  d3d_->SetTexture(0, device_.Textures().Get(texture, mipmaps));
   d3d_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, const_cast<D3DLVERTEX*>(vertices), count, 0);
   device_.CountTriangles(count / 3);
 }
