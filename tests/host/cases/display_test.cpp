@@ -34,7 +34,8 @@ std::optional<ProbeReport> ParseReady(const std::string& line) {
   return r;
 }
 
-class HostOnDisplay : public ::testing::Test {
+// A private display with the probe running on it.
+class ProbeOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!duopanel::test::FindProgram("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
@@ -42,17 +43,28 @@ class HostOnDisplay : public ::testing::Test {
     if (!server->Running()) GTEST_SKIP() << server->Problem();
     probe = std::make_unique<ChildProgram>(DUOPANEL_HOST_PROBE, ProbeArguments(), server->Display());
     ASSERT_TRUE(probe->Started());
+  }
+  void TearDown() override {
+    probe.reset();
+    server.reset();
+  }
+  virtual std::vector<std::string> ProbeArguments() const { return {}; }
+
+  std::unique_ptr<PrivateXServer> server;
+  std::unique_ptr<ChildProgram> probe;
+};
+
+// ... once its window shows.
+class HostOnDisplay : public ProbeOnDisplay {
+ protected:
+  void SetUp() override {
+    ProbeOnDisplay::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::optional<std::string> line = probe->ReadLine(60);
     ASSERT_TRUE(line) << "the probe never showed its window";
     const auto parsed = ParseReady(*line);
     ASSERT_TRUE(parsed) << *line;
     report = *parsed;
-  }
-  virtual std::vector<std::string> ProbeArguments() const { return {}; }
-
-  void TearDown() override {
-    probe.reset();
-    server.reset();
   }
 
   Screenshot Shoot() {
@@ -62,8 +74,6 @@ class HostOnDisplay : public ::testing::Test {
     return shot ? *shot : Screenshot{};
   }
 
-  std::unique_ptr<PrivateXServer> server;
-  std::unique_ptr<ChildProgram> probe;
   ProbeReport report;
 };
 
@@ -158,6 +168,33 @@ TEST_F(HostOnDisplay, PointerShowsTheControlsCursor) {
   };
   EXPECT_EQ(cursorAfterMovingTo(report.left + 170, report.top + 40, false), std::optional<bool>(false));
   EXPECT_EQ(cursorAfterMovingTo(report.left + 30, report.top + 40, true), std::optional<bool>(true));
+}
+
+// The application is active while the keyboard focus is with its windows
+// (or, without a window manager, nowhere in particular) and not while
+// another program's window has it.
+class HostActivation : public ProbeOnDisplay {
+ protected:
+  std::vector<std::string> ProbeArguments() const override { return {"--report-activation"}; }
+
+  // The next activation line, skipping the probe's other reports.
+  std::optional<std::string> NextActivation() {
+    while (auto line = probe->ReadLine(30)) {
+      if (*line == "activated" || *line == "deactivated") return line;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(HostActivation, FollowsTheKeyboardFocus) {
+  EXPECT_EQ(NextActivation(), std::optional<std::string>("activated"));
+  {
+    duopanel::test::ForeignFocus other(server->Display());
+    ASSERT_TRUE(other.Holds());
+    EXPECT_EQ(NextActivation(), std::optional<std::string>("deactivated"));
+  }
+  // The foreign window is gone and the focus returns to the pointer.
+  EXPECT_EQ(NextActivation(), std::optional<std::string>("activated"));
 }
 
 // A message box asked for inside the framework's message loop shows as a

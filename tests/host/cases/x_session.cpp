@@ -323,6 +323,32 @@ bool PressKeyInWindow(const std::string& display, const std::string& title, unsi
   return true;
 }
 
+ForeignFocus::ForeignFocus(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XSetErrorHandler(&IgnoreXError);
+  display_ = connection;
+  const Window root = DefaultRootWindow(connection);
+  window_ = XCreateSimpleWindow(connection, root, 600, 500, 50, 50, 0, 0, 0);
+  XMapWindow(connection, window_);
+  XSync(connection, False);
+  // A window can take the focus only once it is viewable.
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 200 && XGetWindowAttributes(connection, window_, &attributes) &&
+                  attributes.map_state != IsViewable;
+       ++i)
+    XSync(connection, False);
+  XSetInputFocus(connection, window_, RevertToPointerRoot, CurrentTime);
+  XSync(connection, False);
+}
+
+ForeignFocus::~ForeignFocus() {
+  auto* connection = static_cast<Display*>(display_);
+  if (!connection) return;
+  if (window_) XDestroyWindow(connection, window_);
+  XCloseDisplay(connection);
+}
+
 std::optional<bool> CursorVisible(const std::string& display) {
 #if !DUOPANEL_HAVE_XFIXES
   (void)display;

@@ -88,6 +88,21 @@ bool ClickLeft(const std::string& display, int x, int y);
 // XK_Escape = 0xFF1B) in it. False when no such window shows.
 bool PressKeyInWindow(const std::string& display, const std::string& title, unsigned long keysym);
 
+// A plain X window of the test's own that takes the keyboard focus while it
+// lives, as another program's window would.
+class ForeignFocus {
+ public:
+  explicit ForeignFocus(const std::string& display);
+  ~ForeignFocus();
+  ForeignFocus(const ForeignFocus&) = delete;
+  ForeignFocus& operator=(const ForeignFocus&) = delete;
+  bool Holds() const { return window_ != 0; }
+
+ private:
+  void* display_ = nullptr;  // Display*
+  unsigned long window_ = 0;
+};
+
 // Whether the cursor X shows now has any visible pixel; nothing when the
 // display cannot tell (no XFixes).
 std::optional<bool> CursorVisible(const std::string& display);

@@ -17,6 +17,9 @@
 // loop, and reports
 //   asking
 //   answer <id>
+//
+// With --report-activation it also reports each change of the application's
+// activation ("activated", "deactivated"), in any order with the lines above.
 #include <vcl/application.h>
 #include <vcl/custom_control.h>
 #include <win32/message_box.h>
@@ -162,6 +165,16 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--message-box") {
     probe.askBox = true;
     probe.control->boxStyle = static_cast<UINT>(std::strtoul(argv[2], nullptr, 0));
+  }
+  if (argc == 2 && std::string(argv[1]) == "--report-activation") {
+    auto say = [](const char* line) {
+      return [line](TObject*) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+      };
+    };
+    Application->OnActivate = say("activated");
+    Application->OnDeactivate = say("deactivated");
   }
   probe.view->SetControl(probe.control.get());
   probe.window->show();
