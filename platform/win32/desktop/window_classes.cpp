@@ -61,7 +61,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   }
   // A class that still has windows stays.
   if (!state.RemoveClass(className)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(ERROR_CLASS_HAS_WINDOWS);
     return FALSE;
   }
   return TRUE;

@@ -91,7 +91,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (style & WS_CHILD) {
       parentWindow = parent == nullptr ? nullptr : state.Find(parent);
       if (parentWindow == nullptr || parentWindow->destroying) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        // A child needs a parent: none at all is a different fault from a bad one.
+        SetLastError(parent == nullptr ? ERROR_TLW_WITH_WSCHILD : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
       }
     } else {

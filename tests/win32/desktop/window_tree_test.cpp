@@ -132,6 +132,9 @@ TEST_F(WindowTreeTest, CreationFailsForAnUnknownClassOrAChildWithoutParent) {
   EXPECT_EQ(CreateWindowA("NoSuchClass", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
   EXPECT_EQ(CreateWindowA(kClassName, "", WS_CHILD, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
+  const HWND gone = reinterpret_cast<HWND>(0x3);
+  EXPECT_EQ(CreateWindowA(kClassName, "", WS_CHILD, 0, 0, 5, 5, gone, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
   RECT r;
   EXPECT_FALSE(GetWindowRect(reinterpret_cast<HWND>(0x3), &r));
@@ -167,6 +170,7 @@ TEST_F(WindowTreeTest, ClassesCannotBeRegisteredTwiceNorRemovedWhileInUse) {
   EXPECT_EQ(RegisterClassA(&wc), 0);
   HWND hwnd = Create(WS_POPUP, 0, 0, 5, 5);
   EXPECT_FALSE(UnregisterClassA(kClassName, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
   char name[64];
   EXPECT_EQ(GetClassNameA(hwnd, name, sizeof name), static_cast<int>(std::strlen(kClassName)));
   EXPECT_STREQ(name, kClassName);
