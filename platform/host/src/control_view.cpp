@@ -83,13 +83,13 @@ void ControlView::resize(int x, int y, int width, int height) {
 
 void ControlView::Refresh() {
   PlaceControl();
-  TakeFrame();
+  if (TakeFrame()) redraw();
   UpdateCursor();
 }
 
-void ControlView::TakeFrame() {
+bool ControlView::TakeFrame() {
   win32::ScanOutImage next = win32::ScanOut(ScreenRect());
-  if (next.width == frame_.width && next.height == frame_.height && next.pixels == frame_.pixels) return;
+  if (next.width == frame_.width && next.height == frame_.height && next.pixels == frame_.pixels) return false;
   frame_ = std::move(next);
   rgb_.resize(frame_.pixels.size() * 3);
   std::uint8_t* out = rgb_.data();
@@ -98,10 +98,11 @@ void ControlView::TakeFrame() {
     *out++ = static_cast<std::uint8_t>(pixel >> 8);
     *out++ = static_cast<std::uint8_t>(pixel);
   }
-  redraw();
+  return true;
 }
 
 void ControlView::draw() {
+  // A first draw, or one right after a resize, comes before the next frame.
   if (frame_.width != w() || frame_.height != h()) TakeFrame();
   if (frame_.width <= 0 || frame_.height <= 0) return;
   fl_draw_image(rgb_.data(), x(), y(), frame_.width, frame_.height, 3);

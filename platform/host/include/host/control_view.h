@@ -58,7 +58,8 @@ class ControlView : public Fl_Widget {
 
   void ForgetControl();
   void PlaceControl();
-  void TakeFrame();
+  // Takes a new scan-out; true when it differs from the frame shown.
+  bool TakeFrame();
   void InjectPointer(int event);
   void UpdateCursor();
   void RestoreWindowCursor();
