@@ -2,6 +2,10 @@
 //
 //   pairdemo [--vsync-rate N | --no-vsync]     the form in a window
 //   pairdemo --snapshot OUT.png [options]      a picture without a display
+//
+// Exit codes: 0 done, 1 a failure (said on stderr), 2 a bad command line,
+// 3 no X display to open the window on.
+#include "end_on_signals.h"
 #include "snapshot.h"
 #include "snapshot_options.h"
 #include "stereo_form.h"
@@ -17,6 +21,8 @@
 
 namespace {
 
+constexpr int kNoDisplay = 3;
+
 void PrintUsage(std::ostream& out) {
   out << "Usage:\n" << pairdemo::WindowUsage() << pairdemo::SnapshotUsage();
 }
@@ -27,8 +33,9 @@ int RunWindow(const pairdemo::WindowOptions& options) {
   if (!session) {
     std::cerr << "pairdemo: " << problem << "\n"
               << "pairdemo: without a display, --snapshot OUT.png composes a picture instead.\n";
-    return 1;
+    return kNoDisplay;
   }
+  const pairdemo::EndOnSignals endOnSignals;
   pairdemo::TForm1 form;
   form.Show();
 

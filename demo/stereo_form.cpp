@@ -23,7 +23,7 @@
 namespace pairdemo {
 namespace {
 
-constexpr Fl_Fontsize kFontSize = 11;  // the form's "MS Sans Serif" at 8 points
+constexpr Fl_Fontsize kFontSize = 10;  // the form's "MS Sans Serif" at 8 points
 constexpr int kLabelHeight = 13;
 constexpr char kPictureFilter[] = "Bitmaps (*.bmp)|*.bmp";
 const Fl_Color kNavy = fl_rgb_color(0x00, 0x00, 0x80);
@@ -176,7 +176,7 @@ void TForm1::BuildComponentGroupBox() {
   ComponentGroupBox = new GroupBox(o.x + 1, o.y + 1, 179, 620, "Stereo Component");
   GroupBox* box = ComponentGroupBox;
   FrequencyLabel = MakeLabel(box, 8, 488, 160, "Frequency = ");
-  Label2 = MakeLabel(box, 8, 520, 62, "Stereo Base");
+  Label2 = MakeLabel(box, 8, 520, 64, "Stereo Base");
   LoadButton = MakeButton(box, 8, 24, 65, 25, "Stereo Pairs");
   StereoButton = MakeButton(box, 80, 56, 65, 25, "Stereo");
   ShowHideButton = MakeButton(box, 8, 58, 65, 25, "Hide");

@@ -51,7 +51,7 @@ void Panel::DrawBevel(int inset, Bevel bevel) {
 GroupBox::GroupBox(int x, int y, int width, int height, const char* caption) : Fl_Group(x, y, width, height) {
   box(FL_NO_BOX);
   copy_label(caption);
-  labelsize(11);
+  labelsize(10);
   // The caption is drawn here, into the frame; the parent must not draw it
   // outside as well.
   align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);

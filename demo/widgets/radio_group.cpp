@@ -27,7 +27,7 @@ RadioGroup::RadioGroup(int x, int y, int width, int height, const char* caption,
     auto* button = new Fl_Round_Button(x + kInset + column * cellWidth, y + kCaptionHeight + row * cellHeight,
                                        cellWidth, cellHeight);
     button->copy_label(items[static_cast<std::size_t>(i)].c_str());
-    button->labelsize(11);
+    button->labelsize(10);
     button->type(FL_RADIO_BUTTON);
     button->callback(&RadioGroup::Clicked, this);
     buttons_.push_back(button);

@@ -4,6 +4,7 @@
 #include <win32/pixel_buffer.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -37,50 +38,93 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 }  // namespace
 
-RunResult RunPairdemo(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                      const std::map<std::string, std::string>& extraEnvironment) {
+std::map<std::string, std::string> PairdemoEnvironment(const std::filesystem::path& folder,
+                                                       const std::map<std::string, std::string>& extra) {
   const std::filesystem::path run = folder / "run";
   std::filesystem::create_directories(run);
   std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-
   std::map<std::string, std::string> variables = ThisEnvironment();
   variables["XDG_RUNTIME_DIR"] = run.string();
   variables["DUOPANEL_REGISTRY"] = (folder / "registry").string();
   variables["PATH"] = "/usr/bin:/bin";
   variables.erase("DUOPANEL_SCREEN");
-  for (const auto& [name, value] : extraEnvironment) variables[name] = value;
-  std::vector<std::string> environment;
-  for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
+  for (const auto& [name, value] : extra) variables[name] = value;
+  return variables;
+}
 
-  std::vector<std::string> argv{DUOPANEL_PAIRDEMO};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argvPointers;
-  for (std::string& argument : argv) argvPointers.push_back(argument.data());
-  argvPointers.push_back(nullptr);
-  std::vector<char*> environmentPointers;
-  for (std::string& variable : environment) environmentPointers.push_back(variable.data());
-  environmentPointers.push_back(nullptr);
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::map<std::string, std::string>& environment,
+                           const std::filesystem::path& folder, const std::filesystem::path& errors,
+                           const std::optional<std::filesystem::path>& output) {
+  std::vector<std::string> arguments = argv;
+  std::vector<char*> argumentPointers;
+  for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+  argumentPointers.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  std::vector<char*> variablePointers;
+  for (std::string& variable : variables) variablePointers.push_back(variable.data());
+  variablePointers.push_back(nullptr);
 
-  const std::filesystem::path errors = folder / "pairdemo.stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (output) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
-  const int started =
-      posix_spawn(&child, argv.front().c_str(), &actions, nullptr, argvPointers.data(), environmentPointers.data());
+  if (posix_spawnp(&child, arguments.front().c_str(), &actions, nullptr, argumentPointers.data(),
+                   variablePointers.data()) == 0)
+    pid_ = child;
   posix_spawn_file_actions_destroy(&actions);
+}
 
+ChildProcess::~ChildProcess() {
+  if (Started() && !ended_) Stop();
+}
+
+bool ChildProcess::Running() {
+  if (!Started() || ended_) return false;
+  int status = 0;
+  const pid_t done = waitpid(pid_, &status, WNOHANG);
+  if (done != pid_) return true;
+  ended_ = true;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return false;
+}
+
+int ChildProcess::Wait() {
+  if (!Started()) return -1;
+  if (ended_) return exit_code_;
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  ended_ = true;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return exit_code_;
+}
+
+int ChildProcess::Stop() {
+  if (Started() && !ended_ && Running()) kill(pid_, SIGTERM);
+  return Wait();
+}
+
+std::string PairdemoProgram() { return DUOPANEL_PAIRDEMO; }
+
+std::string ReadTextFile(const std::filesystem::path& path) { return ReadAll(path); }
+
+RunResult RunPairdemo(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                      const std::map<std::string, std::string>& extraEnvironment) {
+  std::vector<std::string> argv{PairdemoProgram()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const std::filesystem::path errors = folder / "pairdemo.stderr";
+  ChildProcess program(argv, PairdemoEnvironment(folder, extraEnvironment), folder, errors);
   RunResult result;
-  if (started != 0) {
+  if (!program.Started()) {
     result.errors = "could not start " + argv.front();
     return result;
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.exitCode = program.Wait();
   result.errors = ReadAll(errors);
   return result;
 }

@@ -16,12 +16,45 @@ struct RunResult {
   std::string errors;  // what it wrote on stderr
 };
 
-// Runs pairdemo with `arguments` in `folder`, in an environment of its own:
-// a private run directory and registry below `folder`, no helper programs on
-// PATH unless `extraEnvironment` puts them there, and every other variable
-// as this process has it, overridden by `extraEnvironment`.
+// The environment pairdemo runs in: a private run directory and registry
+// below `folder`, no helper programs on PATH, no screen setting, and every
+// other variable as this process has it; `extra` overrides any of them.
+std::map<std::string, std::string> PairdemoEnvironment(const std::filesystem::path& folder,
+                                                       const std::map<std::string, std::string>& extra = {});
+
+// A program started with an argument vector (never through a shell), its
+// stdin from /dev/null and its stderr into a file.
+class ChildProcess {
+ public:
+  // `program` is a path, or a name looked up on this process's PATH.
+  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+               const std::filesystem::path& folder, const std::filesystem::path& errors,
+               const std::optional<std::filesystem::path>& output = std::nullopt);
+  ~ChildProcess();  // ends the program if it still runs
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  bool Running();
+  // Waits for the end; the exit code, or -1 when it was killed.
+  int Wait();
+  // Asks it to end (SIGTERM) and waits.
+  int Stop();
+
+ private:
+  int pid_ = -1;
+  bool ended_ = false;
+  int exit_code_ = -1;
+};
+
+// Runs pairdemo with `arguments` in `folder` to its end.
 RunResult RunPairdemo(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                       const std::map<std::string, std::string>& extraEnvironment = {});
+
+// Where pairdemo is.
+std::string PairdemoProgram();
+
+std::string ReadTextFile(const std::filesystem::path& path);
 
 // Pixels 0x00RRGGBB, rows top-down.
 struct Image {

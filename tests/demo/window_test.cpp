@@ -1,0 +1,276 @@
+// The demo's real window on a virtual X display, driven the way a person
+// drives it: xdotool clicks "Stereo" and picks modes from the video mode
+// chooser, and screenshots show what the control composes.
+//
+// The pair is plain: the left eye all red, the right eye all blue, so each
+// mode's look is plain too. Every check polls screenshots until the screen
+// shows what it should, within a bound that only keeps a broken build from
+// hanging; nothing is timed.
+#include "pairdemo_run.h"
+#include "scratch_dir.h"
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace demo_test {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kMagenta = 0xFF00FF;
+constexpr std::uint32_t kLime = 0x00FF00, kFuchsia = 0xFF00FF;
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// Places on the form, relative to its client area (the layout's own).
+struct FormRect {
+  int x, y, width, height;
+};
+constexpr int kControlX = 15, kControlY = 15, kControlWidth = 717, kControlHeight = 718;
+constexpr int kPanel1X = 747;
+constexpr int kComponentBoxX = kPanel1X + 1, kComponentBoxY = 1;
+constexpr FormRect kStereoButton{kComponentBoxX + 80, kComponentBoxY + 56, 65, 25};
+constexpr FormRect kVideoModeChooser{kPanel1X + 8, 288, 77, 21};
+constexpr FormRect kBlueRedGrid{kPanel1X + 24, 140, 128, 124};
+constexpr FormRect kFrequencyLabel{kComponentBoxX + 8, kComponentBoxY + 488, 160, 13};
+// Just above the mode chooser: its list covers this while it is open on any
+// item but the first (the list opens with the current item over the chooser).
+constexpr FormRect kAboveChooser{kPanel1X + 10, 267, 60, 18};
+
+// Items of the mode chooser, in the engine's order.
+enum ModeItem { kDefault, kInterlaced, kBlueRed, kOverUnder, kLeftRight, kPageFlipping };
+
+// Parts of the control's area, clear of the corners where the stereo
+// cursor rests at the control's origin (and, in the split modes, at the
+// origin of the second half).
+constexpr FormRect kMiddle{100, 200, 500, 200};
+constexpr FormRect kTopHalf{100, 100, 500, 200};
+constexpr FormRect kBottomHalf{100, 450, 500, 200};
+constexpr FormRect kLeftHalf{50, 200, 250, 400};
+constexpr FormRect kRightHalf{420, 200, 250, 400};
+
+class DemoWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = duopanel::test::ScratchDir();
+    std::string problem;
+    x_ = XSession::Start(folder_, &problem);
+    if (!x_) GTEST_SKIP() << problem;
+    WriteBmp(folder_ / "left.bmp", 800, 800, [](int, int) { return kRed; });
+    WriteBmp(folder_ / "right.bmp", 800, 800, [](int, int) { return kBlue; });
+    // In a sanitizer build, leaks of the font library FLTK draws with are
+    // not the demo's.
+    const std::map<std::string, std::string> environment{
+        {"DISPLAY", x_->Display()},
+        {"LSAN_OPTIONS", std::string("suppressions=") + DUOPANEL_DEMO_LSAN_SUPPRESSIONS}};
+    demo_ = std::make_unique<ChildProcess>(std::vector<std::string>{PairdemoProgram()},
+                                           PairdemoEnvironment(folder_, environment), folder_,
+                                           folder_ / "pairdemo.stderr");
+    ASSERT_TRUE(demo_->Started());
+    ASSERT_TRUE(FindWindow()) << ReadTextFile(folder_ / "pairdemo.stderr");
+    // The first activation has run once the mono view of the left eye shows.
+    ExpectScreen("the mono view of the left image", [this](const Image& s) { return All(s, kMiddle, kRed); });
+  }
+
+  void TearDown() override {
+    if (demo_) {
+      EXPECT_TRUE(demo_->Running()) << "pairdemo ended early: " << ReadTextFile(folder_ / "pairdemo.stderr");
+      // Asked to end, the demo closes its window and ends as after a close.
+      EXPECT_EQ(demo_->Stop(), 0) << ReadTextFile(folder_ / "pairdemo.stderr");
+    }
+  }
+
+  bool FindWindow() {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      if (!demo_->Running()) return false;
+      if (const auto found = x_->Run({"xdotool", "search", "--name", "^Stereo Component Demo$"})) {
+        std::istringstream ids(*found);
+        std::string window;
+        if (ids >> window) {
+          const auto geometry = x_->Run({"xdotool", "getwindowgeometry", "--shell", window});
+          if (geometry && ReadGeometry(*geometry)) return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  bool ReadGeometry(const std::string& shell) {
+    std::istringstream lines(shell);
+    bool haveX = false, haveY = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("X=")) haveX = (formX_ = std::stoi(line.substr(2)), true);
+      if (line.starts_with("Y=")) haveY = (formY_ = std::stoi(line.substr(2)), true);
+    }
+    return haveX && haveY;
+  }
+
+  void Click(const FormRect& place) {
+    ASSERT_TRUE(x_->Run({"xdotool", "mousemove", std::to_string(formX_ + place.x + place.width / 2),
+                         std::to_string(formY_ + place.y + place.height / 2), "click", "1"}));
+  }
+
+  void PressStereo() { Click(kStereoButton); }
+
+  // Opens the mode chooser, waits for its list and walks to `to` with the
+  // arrow keys, as a person using the keyboard in the list would; then
+  // waits for the list to close.
+  void ChooseMode(ModeItem to) {
+    ASSERT_NE(mode_, kDefault) << "the list would open below the chooser";
+    const auto before = x_->Screenshot();
+    ASSERT_TRUE(before);
+    Click(kVideoModeChooser);
+    ExpectScreen("the mode chooser's list", [&](const Image& s) { return !Same(s, *before, kAboveChooser); });
+    std::vector<std::string> keys{"xdotool", "key"};
+    for (int step = mode_; step < to; ++step) keys.push_back("Down");
+    for (int step = mode_; step > to; --step) keys.push_back("Up");
+    keys.push_back("Return");
+    ASSERT_TRUE(x_->Run(keys));
+    ExpectScreen("the mode chooser's list closed", [&](const Image& s) { return Same(s, *before, kAboveChooser); });
+    mode_ = to;
+  }
+
+  // Polls screenshots until `shows` holds; fails naming `what` when it
+  // never does, and keeps the last screenshot for a look.
+  void ExpectScreen(const std::string& what, const std::function<bool(const Image&)>& shows) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    std::optional<Image> last;
+    while (std::chrono::steady_clock::now() < until) {
+      last = x_->Screenshot();
+      if (last && shows(*last)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (last) KeepScreenshot(*last, what);
+    ADD_FAILURE() << "the screen never showed " << what;
+  }
+
+  void KeepScreenshot(const Image& image, const std::string& what) {
+    std::string name = what;
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    WriteBmp(folder_ / ("failed-" + name + ".bmp"), image.width, image.height,
+             [&](int x, int y) { return image.At(x, y); });
+  }
+
+  // ---- Looking at the screen ---------------------------------------------------------
+  // Rectangles of the control's area are relative to the control; others to the form.
+
+  std::uint32_t ControlPixel(const Image& screen, int x, int y) const {
+    return screen.At(formX_ + kControlX + x, formY_ + kControlY + y);
+  }
+
+  bool All(const Image& screen, const FormRect& area, std::uint32_t color) const {
+    return Every(screen, area, [color](int, int, std::uint32_t pixel) { return pixel == color; });
+  }
+
+  bool Every(const Image& screen, const FormRect& area,
+             const std::function<bool(int x, int y, std::uint32_t pixel)>& holds) const {
+    for (int y = area.y; y < area.y + area.height; ++y)
+      for (int x = area.x; x < area.x + area.width; ++x)
+        if (!holds(x, y, ControlPixel(screen, x, y))) return false;
+    return true;
+  }
+
+  bool FormShows(const Image& screen, const FormRect& area, std::uint32_t color) const {
+    for (int y = area.y; y < area.y + area.height; ++y)
+      for (int x = area.x; x < area.x + area.width; ++x)
+        if (screen.At(formX_ + x, formY_ + y) == color) return true;
+    return false;
+  }
+
+  bool Same(const Image& a, const Image& b, const FormRect& area) const {
+    for (int y = area.y; y < area.y + area.height; ++y)
+      for (int x = area.x; x < area.x + area.width; ++x)
+        if (a.At(formX_ + x, formY_ + y) != b.At(formX_ + x, formY_ + y)) return false;
+    return true;
+  }
+
+  // A screenshot whose frequency label shows the form's reading without a
+  // rate (see the page flipping test).
+  Image LabelAtRest() {
+    const auto first = x_->Screenshot();
+    EXPECT_TRUE(first);
+    if (!first) return Image{};
+    const auto quiet = std::chrono::milliseconds(2500);
+    auto since = std::chrono::steady_clock::now();
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      auto now = x_->Screenshot();
+      if (!now) continue;
+      if (!Same(*now, *first, kFrequencyLabel)) return *now;
+      if (std::chrono::steady_clock::now() - since > quiet) return *first;
+    }
+  }
+
+  bool GridShown(const Image& screen) const {
+    return FormShows(screen, kBlueRedGrid, kLime) && FormShows(screen, kBlueRedGrid, kFuchsia);
+  }
+  bool GridHidden(const Image& screen) const {
+    return !FormShows(screen, kBlueRedGrid, kLime) && !FormShows(screen, kBlueRedGrid, kFuchsia);
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<XSession> x_;
+  std::unique_ptr<ChildProcess> demo_;
+  int formX_ = 0, formY_ = 0;
+  ModeItem mode_ = kPageFlipping;  // the chooser starts on "Page Flipping"
+};
+
+TEST_F(DemoWindow, InterlacedPutsTheEyesOnAlternateRowsAndOverUnderOnTheHalves) {
+  ChooseMode(kInterlaced);
+  PressStereo();
+  ExpectScreen("interlaced rows", [this](const Image& s) {
+    return Every(s, kMiddle, [](int, int y, std::uint32_t pixel) { return pixel == (y % 2 == 0 ? kRed : kBlue); });
+  });
+
+  // Choosing another mode while stereo is on switches it off first.
+  ChooseMode(kOverUnder);
+  ExpectScreen("the mono view after the mode change", [this](const Image& s) { return All(s, kMiddle, kRed); });
+  PressStereo();
+  ExpectScreen("left over right", [this](const Image& s) {
+    return All(s, kTopHalf, kRed) && All(s, kBottomHalf, kBlue);
+  });
+}
+
+TEST_F(DemoWindow, BlueRedShowsItsColourGridAndTheAnaglyphAndOtherModesHideTheGrid) {
+  ExpectScreen("no blue/red grid in page flipping", [this](const Image& s) { return GridHidden(s); });
+  ChooseMode(kBlueRed);
+  ExpectScreen("the blue/red grid", [this](const Image& s) { return GridShown(s); });
+  PressStereo();
+  // Red AND red merged with blue AND aqua.
+  ExpectScreen("the anaglyph's magenta", [this](const Image& s) { return All(s, kMiddle, kMagenta); });
+
+  ChooseMode(kLeftRight);
+  ExpectScreen("the grid hidden and stereo off", [this](const Image& s) {
+    return GridHidden(s) && All(s, kMiddle, kRed);
+  });
+  PressStereo();
+  ExpectScreen("left and right side by side", [this](const Image& s) {
+    return All(s, kLeftHalf, kRed) && All(s, kRightHalf, kBlue);
+  });
+}
+
+TEST_F(DemoWindow, PageFlippingAlternatesTheEyesAndTheFrequencyLabelReadsALiveRate) {
+  // The label reads "Frequency = " until the form's timer first ticks, then
+  // "Frequency = 0" while stereo is off: its look once it has changed, or
+  // once it has stayed through two ticks, is the look of no rate.
+  const Image stopped = LabelAtRest();
+
+  PressStereo();  // the form starts in "Page Flipping"
+  bool sawLeft = false, sawRight = false;
+  ExpectScreen("both eyes in turn", [&](const Image& s) {
+    sawLeft = sawLeft || All(s, kMiddle, kRed);
+    sawRight = sawRight || All(s, kMiddle, kBlue);
+    return sawLeft && sawRight;
+  });
+  // Activation sets the rate to 0; any other reading is a measured one.
+  ExpectScreen("a measured flip rate", [&](const Image& s) { return !Same(s, stopped, kFrequencyLabel); });
+}
+
+}  // namespace
+}  // namespace demo_test
