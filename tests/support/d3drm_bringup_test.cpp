@@ -47,6 +47,31 @@ class CountingRetainedMode final : public IDirect3DRM, public IDirect3DRM3 {
   ULONG AddRef() override { return ++references; }
   ULONG Release() override { return --references; }  // the test owns the memory
 
+  // The bring-up never calls the object's own methods.
+  HRESULT CreateFrame(IDirect3DRMFrame3*, IDirect3DRMFrame3**) override { return E_NOTIMPL; }
+  HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder3**) override { return E_NOTIMPL; }
+  HRESULT CreateProgressiveMesh(IDirect3DRMProgressiveMesh**) override { return E_NOTIMPL; }
+  HRESULT CreateTexture(LPD3DRMIMAGE, IDirect3DRMTexture3**) override { return E_NOTIMPL; }
+  HRESULT CreateLight(D3DRMLIGHTTYPE, D3DCOLOR, IDirect3DRMLight**) override { return E_NOTIMPL; }
+  HRESULT CreateLightRGB(D3DRMLIGHTTYPE, D3DVALUE, D3DVALUE, D3DVALUE, IDirect3DRMLight**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateMaterial(D3DVALUE, IDirect3DRMMaterial2**) override { return E_NOTIMPL; }
+  HRESULT CreateDeviceFromSurface(LPGUID, IDirectDraw*, IDirectDrawSurface*, DWORD, IDirect3DRMDevice3**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateDeviceFromClipper(IDirectDrawClipper*, LPGUID, int, int, IDirect3DRMDevice3**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateViewport(IDirect3DRMDevice3*, IDirect3DRMFrame3*, DWORD, DWORD, DWORD, DWORD,
+                         IDirect3DRMViewport2**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT CreateUserVisual(D3DRMUSERVISUALCALLBACK, void*, IDirect3DRMUserVisual**) override { return E_NOTIMPL; }
+  HRESULT LoadTexture(LPCSTR, IDirect3DRMTexture3**) override { return E_NOTIMPL; }
+  HRESULT SetDefaultTextureColors(DWORD) override { return E_NOTIMPL; }
+  HRESULT SetDefaultTextureShades(DWORD) override { return E_NOTIMPL; }
+
   ULONG references = 1;
 
  private:
