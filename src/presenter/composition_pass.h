@@ -2,6 +2,7 @@
 // once by the pass framework and read by every mode's branch.
 #pragma once
 
+#include <vcl/bitmap.h>
 #include <vcl/canvas.h>
 #include <vcl/geometry.h>
 
@@ -10,6 +11,8 @@ struct CompositionPass {
   int ky = 1;  // 1 keeps the row count of the mode, 2 takes every second row
   TCanvas* CL = nullptr;  // canvas composed as the left eye (swapped when Reversed)
   TCanvas* CR = nullptr;  // canvas composed as the right eye
+  TBitmap* BL = nullptr;  // the image behind CL
+  TBitmap* BR = nullptr;  // the image behind CR
   TRect CLBounds{};       // bounds of the image behind CL
   TRect CRBounds{};       // bounds of the image behind CR
   int W = 0;              // owner width and height

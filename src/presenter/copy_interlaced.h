@@ -1,6 +1,7 @@
 // CopyInterlaced: the row copier of the interlaced mode.
 #pragma once
 
+#include <vcl/bitmap.h>
 #include <vcl/canvas.h>
 #include <vcl/geometry.h>
 
@@ -13,3 +14,7 @@
 // of its leftmost pixel.
 void CopyInterlaced(TCanvas* source, TRect s, TCanvas* dest, TRect t, int kx, int ky, int parity,
                     bool transparentRows);
+
+// The same between bitmaps, without transparency; unscaled rows between
+// 32-bit bitmaps are copied on the rows themselves.
+void CopyInterlaced(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity);

@@ -4,6 +4,8 @@
 
 #include <control/stereo_control.h>
 #include <presenter/flip_thread.h>
+#include <presenter/pixel_rows.h>
+#include <support/service3d.h>
 
 #include <vcl/screen.h>
 #include <win32/debug.h>
@@ -34,8 +36,12 @@ TStereo::TStereo(TStereoControl* owner) : FControl(owner) {
   FCursorLeft = NewStereoBitmap(32, 32);
   FCursorRight = NewStereoBitmap(32, 32);
   FCursorShape = NewStereoBitmap(32, 32);
+  // The anaglyph's work bitmaps take the eye images' format, so that their
+  // filters run on 32-bit rows.
   FTintLeft = new TBitmap();
+  FTintLeft->SetPixelFormat(pf32bit);
   FTintRight = new TBitmap();
+  FTintRight->SetPixelFormat(pf32bit);
   FIconWork = new TBitmap();
   Modes = new TStringList();
 
@@ -230,10 +236,27 @@ void TStereo::Clear(int eye, int what) {
     if (eye != 0) RightBitmap->Canvas()->FillRect(TRect{0, 0, RightBitmap->Width(), RightBitmap->Height()});
   }
   if ((what & 1) && !(FActive && FActiveMode == 3)) {
-    TCanvas* frame = FFrameBitmap->Canvas();
-    frame->Brush()->SetColor(color);
-    frame->FillRect(TRect{0, 0, FFrameBitmap->Width(), FFrameBitmap->Height()});
+    const TRect whole{0, 0, FFrameBitmap->Width(), FFrameBitmap->Height()};
+    if (pixel_rows::Is32(FFrameBitmap)) {
+      pixel_rows::Fill(FFrameBitmap, whole, pixel_rows::PixelOf(color));
+    } else {
+      FFrameBitmap->Canvas()->Brush()->SetColor(color);
+      FFrameBitmap->Canvas()->FillRect(whole);
+    }
   }
+}
+
+void TStereo::ClearFrameOutside(const TRect& kept) {
+  const TRect whole{0, 0, FFrameBitmap->Width(), FFrameBitmap->Height()};
+  const std::uint32_t pixel = pixel_rows::PixelOf(FControl->GetColor());
+  RECT pieces[4];
+  const TRect inside = And(whole, kept);
+  if (inside.right <= inside.left || inside.bottom <= inside.top) {
+    pixel_rows::Fill(FFrameBitmap, whole, pixel);
+    return;
+  }
+  const int count = Sub(whole, inside, pieces);
+  for (int i = 0; i < count; ++i) pixel_rows::Fill(FFrameBitmap, pieces[i], pixel);
 }
 
 TRect TStereo::LeftShowRect() const {

@@ -196,6 +196,9 @@ class TStereo : public TPersistent {
 
   // Composition.
   CompositionPass BeginPass(TRect* area);
+  // The frame fill of Clear(-1, 1) (a 32-bit frame) but for `kept`, which
+  // the pass overwrites whole.
+  void ClearFrameOutside(const TRect& kept);
   void ComposeMono(const CompositionPass& pass);
   void ComposeInterlaced(const CompositionPass& pass);
   void ComposeOverUnder(const CompositionPass& pass);

@@ -5,6 +5,7 @@
 #include <control/stereo_control.h>
 #include <glasses/glasses.h>
 #include <presenter/composition_pass.h>
+#include <presenter/pixel_rows.h>
 #include <support/service3d.h>
 
 #include <algorithm>
@@ -79,6 +80,8 @@ CompositionPass TStereo::BeginPass(TRect* area) {
   TBitmap* leftImage = LeftBitmap;
   TBitmap* rightImage = RightBitmap;
   if (FReversed) std::swap(leftImage, rightImage);
+  pass.BL = leftImage;
+  pass.BR = rightImage;
   pass.CL = leftImage->Canvas();
   pass.CR = rightImage->Canvas();
   pass.CLBounds = BoundsOf(leftImage);
@@ -103,7 +106,12 @@ void TStereo::Update(TRect* area) {
   CompositionGuard guard;
 
   CompositionPass pass = BeginPass(area);
-  Clear(-1, 1);
+  if (FActiveMode == 4 && pixel_rows::Is32(FFrameBitmap)) {
+    // The anaglyph writes every pixel of the control's area itself.
+    ClearFrameOutside(TRect{0, 0, pass.W, pass.H});
+  } else {
+    Clear(-1, 1);
+  }
   FControl->Canvas()->SetCopyMode(cmSrcCopy);
   pass.P = IconPosition(FControl, FActiveMode, pass.W, pass.H);
 

@@ -5,6 +5,7 @@
 #include <control/stereo_control.h>
 #include <presenter/composition_pass.h>
 #include <presenter/copy_interlaced.h>
+#include <presenter/pixel_rows.h>
 #include <support/service3d.h>
 
 #include <utility>
@@ -13,9 +14,21 @@ namespace {
 
 TRect BoundsOf(TBitmap* bitmap) { return TRect{0, 0, bitmap->Width(), bitmap->Height()}; }
 
+bool IsEmptyArea(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
 void FillWith(TBitmap* bitmap, const TRect& area, TColor color) {
   bitmap->Canvas()->Brush()->SetColor(color);
   bitmap->Canvas()->FillRect(area);
+}
+
+// The pieces of `a` outside `b` (Sub), or `a` whole when `b` misses it.
+int SubOrWhole(const TRect& a, const TRect& b, RECT* out) {
+  if (a.right <= a.left || a.bottom <= a.top) return 0;
+  if (IsEmptyArea(And(a, b))) {
+    out[0] = a;
+    return 1;
+  }
+  return Sub(a, b, out);
 }
 
 // A copy of `icon` filtered by `tint` (icon AND tint), in `work`.
@@ -34,8 +47,8 @@ void TintIcon(TBitmap* work, TBitmap* icon, TColor tint) {
 // Left rows on even lines, right rows on odd lines.
 void TStereo::ComposeInterlaced(const CompositionPass& pass) {
   TCanvas* frame = FFrameBitmap->Canvas();
-  CopyInterlaced(pass.CL, pass.SL, frame, pass.DL, pass.kx, pass.ky, 0, false);
-  CopyInterlaced(pass.CR, pass.SR, frame, pass.DR, pass.kx, pass.ky, 1, false);
+  CopyInterlaced(pass.BL, pass.SL, FFrameBitmap, pass.DL, pass.kx, pass.ky, 0);
+  CopyInterlaced(pass.BR, pass.SR, FFrameBitmap, pass.DR, pass.kx, pass.ky, 1);
   if (FControl->ShowIcon()) {
     TBitmap* left = FControl->IconLeft();
     TBitmap* right = FControl->IconRight();
@@ -78,29 +91,48 @@ void TStereo::ComposeLeftRight(const CompositionPass& pass) {
   }
 }
 
-// Each eye image filtered by its colour (AND), the two merged (OR).
+// Each eye image filtered by its colour (AND), the two merged (OR). On
+// 32-bit bitmaps the fills and filters run on the rows themselves; the
+// result is the canvas operations' to the pixel.
 void TStereo::ComposeAnaglyph(const CompositionPass& pass) {
   if (FTintLeft->Width() != pass.W) FTintLeft->SetWidth(pass.W);
   if (FTintLeft->Height() != pass.H) FTintLeft->SetHeight(pass.H);
   if (FTintRight->Width() != pass.W) FTintRight->SetWidth(pass.W);
   if (FTintRight->Height() != pass.H) FTintRight->SetHeight(pass.H);
 
-  FillWith(FTintLeft, BoundsOf(FTintLeft), FControl->GetColor());
-  FillWith(FTintLeft, pass.DR, clBlack);
   TColor a = FColorLeft;
   TColor b = FColorRight;
   if (GlassesReversed()) std::swap(a, b);
-  FillWith(FTintLeft, pass.DL, a);
-  FillWith(FTintRight, pass.DR, b);
-
+  const bool rows = pixel_rows::Is32(FTintLeft) && pixel_rows::Is32(FTintRight) &&
+                    pixel_rows::Is32(FFrameBitmap) && pixel_rows::Is32(pass.BL) && pixel_rows::Is32(pass.BR);
   TCanvas* left = FTintLeft->Canvas();
   TCanvas* right = FTintRight->Canvas();
-  left->SetCopyMode(cmSrcAnd);
-  right->SetCopyMode(cmSrcAnd);
-  left->CopyRect(pass.DL, pass.CL, pass.SL);
-  right->CopyRect(pass.DR, pass.CR, pass.SR);
-  left->SetCopyMode(cmSrcCopy);
-  right->SetCopyMode(cmSrcCopy);
+  if (rows) {
+    // Each pixel is written once: the owner's colour outside both eyes,
+    // black where only the right eye lands, the filtered left image in DL.
+    const std::uint32_t owner = pixel_rows::PixelOf(FControl->GetColor());
+    RECT outsideLeft[4];
+    const int pieces = SubOrWhole(BoundsOf(FTintLeft), pass.DL, outsideLeft);
+    for (int i = 0; i < pieces; ++i) {
+      RECT outsideBoth[4];
+      const int parts = SubOrWhole(outsideLeft[i], pass.DR, outsideBoth);
+      for (int j = 0; j < parts; ++j) pixel_rows::Fill(FTintLeft, outsideBoth[j], owner);
+      pixel_rows::Fill(FTintLeft, And(outsideLeft[i], pass.DR), 0);
+    }
+    pixel_rows::CopyTinted(FTintLeft, pass.DL, pass.BL, TPoint{pass.SL.left, pass.SL.top}, pixel_rows::PixelOf(a));
+    pixel_rows::CopyTinted(FTintRight, pass.DR, pass.BR, TPoint{pass.SR.left, pass.SR.top}, pixel_rows::PixelOf(b));
+  } else {
+    FillWith(FTintLeft, BoundsOf(FTintLeft), FControl->GetColor());
+    FillWith(FTintLeft, pass.DR, clBlack);
+    FillWith(FTintLeft, pass.DL, a);
+    FillWith(FTintRight, pass.DR, b);
+    left->SetCopyMode(cmSrcAnd);
+    right->SetCopyMode(cmSrcAnd);
+    left->CopyRect(pass.DL, pass.CL, pass.SL);
+    right->CopyRect(pass.DR, pass.CR, pass.SR);
+    left->SetCopyMode(cmSrcCopy);
+    right->SetCopyMode(cmSrcCopy);
+  }
 
   if (FControl->ShowIcon()) {
     FIconWork->SetTransparent(true);
@@ -114,8 +146,12 @@ void TStereo::ComposeAnaglyph(const CompositionPass& pass) {
 
   TCanvas* frame = FFrameBitmap->Canvas();
   frame->SetCopyMode(cmSrcCopy);
-  frame->Draw(0, 0, FTintLeft);
-  frame->SetCopyMode(cmSrcPaint);
-  frame->CopyRect(pass.DR, right, pass.DR);
-  frame->SetCopyMode(cmSrcCopy);
+  if (rows) {
+    pixel_rows::CopyThenOr(FFrameBitmap, BoundsOf(FTintLeft), FTintLeft, FTintRight, pass.DR);
+  } else {
+    frame->Draw(0, 0, FTintLeft);
+    frame->SetCopyMode(cmSrcPaint);
+    frame->CopyRect(pass.DR, right, pass.DR);
+    frame->SetCopyMode(cmSrcCopy);
+  }
 }

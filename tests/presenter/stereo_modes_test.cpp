@@ -27,6 +27,13 @@ TEST_F(StereoModesTest, InterlacedPutsLeftRowsOnEvenLinesAndRightRowsOnOddLines)
   EXPECT_EQ(Describe(SeenAt(10, 11)), Describe(RightAt(10, 5)));
 }
 
+TEST_F(StereoModesTest, InterlacedFromImagesOfAnotherFormat) {
+  Stereo().LeftBitmap->SetPixelFormat(pf24bit);
+  Activate(1);
+  EXPECT_EQ(Describe(FrameAt(77, 98)), Describe(LeftAt(77, 49)));
+  EXPECT_EQ(Describe(FrameAt(77, 99)), Describe(RightAt(77, 49)));
+}
+
 TEST_F(StereoModesTest, InterlacedWithSaveSizeYTakesEverySecondRow) {
   Stereo().SetSaveSizeY(true);
   Activate(1);
@@ -175,6 +182,20 @@ TEST_F(AnaglyphTest, MergesEachEyeFilteredByItsColour) {
       EXPECT_EQ(FrameAt(x, y), (LeftAt(x, y) & kAqua) | (RightAt(x, y) & kRed)) << "at " << x << ", " << y;
     }
   }
+  EXPECT_EQ(FrameAt(250, 10), PixelOf(kOwnerColor));
+  EXPECT_EQ(FrameAt(10, 300), PixelOf(kOwnerColor));
+}
+
+// Eye images of another format take the canvas operations' path; the
+// frame is the same.
+TEST_F(AnaglyphTest, EyeImagesOfAnotherFormatGiveTheSameFrame) {
+  Stereo().LeftBitmap->SetPixelFormat(pf24bit);
+  Stereo().RightBitmap->SetPixelFormat(pf24bit);
+  Stereo().SetLeftDx(10);
+  Activate(4);
+  EXPECT_EQ(FrameAt(5, 30), RightAt(5, 30) & kRed);
+  EXPECT_EQ(FrameAt(150, 60), (LeftAt(140, 60) & kAqua) | (RightAt(150, 60) & kRed));
+  EXPECT_EQ(FrameAt(250, 10), PixelOf(kOwnerColor));
 }
 
 TEST_F(AnaglyphTest, WhereOnlyOneEyeLandsOnlyItsColourShows) {

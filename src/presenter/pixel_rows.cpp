@@ -1,0 +1,125 @@
+// Row work on 32-bit bitmaps.
+#include "pixel_rows.h"
+
+#include <vcl/graphics.h>
+
+#include <algorithm>
+
+namespace pixel_rows {
+namespace {
+
+// The colour bits of a 32-bit pixel; the top byte stays clear, as the
+// canvas operations leave it.
+constexpr std::uint32_t kColorBits = 0x00FFFFFF;
+
+TRect Bounds(TBitmap* bitmap) { return TRect{0, 0, bitmap->Width(), bitmap->Height()}; }
+
+TRect Clip(TRect r, const TRect& bounds) {
+  r.left = std::max(r.left, bounds.left);
+  r.top = std::max(r.top, bounds.top);
+  r.right = std::min(r.right, bounds.right);
+  r.bottom = std::min(r.bottom, bounds.bottom);
+  return r;
+}
+
+bool Empty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+std::uint32_t* Row(TBitmap* bitmap, int y) { return static_cast<std::uint32_t*>(bitmap->ScanLine(y)); }
+
+}  // namespace
+
+bool Is32(TBitmap* bitmap) {
+  return bitmap != nullptr && bitmap->PixelFormat() == pf32bit && !bitmap->Empty();
+}
+
+std::uint32_t PixelOf(TColor color) {
+  const COLORREF rgb = ColorToRGB(color);
+  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+void Fill(TBitmap* bitmap, TRect area, std::uint32_t pixel) {
+  area = Clip(area, Bounds(bitmap));
+  if (Empty(area)) return;
+  pixel &= kColorBits;
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint32_t* row = Row(bitmap, y);
+    std::fill(row + area.left, row + area.right, pixel);
+  }
+}
+
+namespace {
+
+// The part of `area` (destination coordinates) that lies inside both
+// bitmaps when the source's `from` lands on the area's corner.
+TRect Overlap(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from) {
+  const int dx = from.x - area.left;
+  const int dy = from.y - area.top;
+  const TRect sourceBounds = Bounds(source);
+  const TRect inSource{sourceBounds.left - dx, sourceBounds.top - dy, sourceBounds.right - dx,
+                       sourceBounds.bottom - dy};
+  return Clip(Clip(area, Bounds(dest)), inSource);
+}
+
+}  // namespace
+
+void Copy(TBitmap* dest, TRect area, TBitmap* source, TPoint from, Combine combine) {
+  const TRect r = Overlap(dest, area, source, from);
+  if (Empty(r)) return;
+  const int dx = from.x - area.left;
+  const int dy = from.y - area.top;
+  const int n = r.right - r.left;
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint32_t* out = Row(dest, y) + r.left;
+    const std::uint32_t* in = Row(source, y + dy) + r.left + dx;
+    switch (combine) {
+      case Combine::kCopy:
+        for (int i = 0; i < n; ++i) out[i] = in[i] & kColorBits;
+        break;
+      case Combine::kAnd:
+        for (int i = 0; i < n; ++i) out[i] = out[i] & in[i] & kColorBits;
+        break;
+      case Combine::kOr:
+        for (int i = 0; i < n; ++i) out[i] = (out[i] | in[i]) & kColorBits;
+        break;
+    }
+  }
+}
+
+void CopyTinted(TBitmap* dest, TRect area, TBitmap* source, TPoint from, std::uint32_t tint) {
+  tint &= kColorBits;
+  const TRect r = Overlap(dest, area, source, from);
+  if (Empty(r)) {
+    Fill(dest, area, tint);
+    return;
+  }
+  // The rim without source pixels keeps the tint.
+  const TRect clipped = Clip(area, Bounds(dest));
+  Fill(dest, TRect{clipped.left, clipped.top, clipped.right, r.top}, tint);
+  Fill(dest, TRect{clipped.left, r.bottom, clipped.right, clipped.bottom}, tint);
+  Fill(dest, TRect{clipped.left, r.top, r.left, r.bottom}, tint);
+  Fill(dest, TRect{r.right, r.top, clipped.right, r.bottom}, tint);
+  const int dx = from.x - area.left;
+  const int dy = from.y - area.top;
+  const int n = r.right - r.left;
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint32_t* out = Row(dest, y) + r.left;
+    const std::uint32_t* in = Row(source, y + dy) + r.left + dx;
+    for (int i = 0; i < n; ++i) out[i] = in[i] & tint;
+  }
+}
+
+void CopyThenOr(TBitmap* dest, TRect area, TBitmap* first, TBitmap* second, TRect orArea) {
+  const TRect r = Clip(Clip(area, Bounds(dest)), Bounds(first));
+  if (Empty(r)) return;
+  const TRect o = Clip(Clip(orArea, r), Bounds(second));
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint32_t* out = Row(dest, y);
+    const std::uint32_t* a = Row(first, y);
+    for (int x = r.left; x < r.right; ++x) out[x] = a[x] & kColorBits;
+    if (y < o.top || y >= o.bottom || o.right <= o.left) continue;
+    const std::uint32_t* b = Row(second, y);
+    for (int x = o.left; x < o.right; ++x) out[x] = (out[x] | b[x]) & kColorBits;
+  }
+}
+
+}  // namespace pixel_rows

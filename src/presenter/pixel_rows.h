@@ -1,0 +1,48 @@
+// Row work straight on the memory of 32-bit bitmaps, for the composition
+// steps that would otherwise go through the canvas's general raster-op path
+// one pixel at a time: fills, the anaglyph's AND and OR, and the
+// interlaced mode's one-row copies.
+//
+// Each function does what the canvas operation it stands for does to a
+// 32-bit bitmap (FillRect; CopyRect of an unscaled rectangle with SRCCOPY,
+// SRCAND or SRCPAINT): parts of a rectangle outside either bitmap are left
+// out, and the colour bits are kept apart from the unused top byte. Callers
+// check Is32 and use the canvas for other formats.
+#pragma once
+
+#include <vcl/bitmap.h>
+#include <vcl/colors.h>
+#include <vcl/geometry.h>
+
+#include <cstdint>
+
+namespace pixel_rows {
+
+// Whether `bitmap` is a 32-bit bitmap with pixels.
+bool Is32(TBitmap* bitmap);
+
+// The 32-bit pixel value (0x00RRGGBB) of a colour; system colours are
+// looked up.
+std::uint32_t PixelOf(TColor color);
+
+// FillRect of `area` with `pixel`.
+void Fill(TBitmap* bitmap, TRect area, std::uint32_t pixel);
+
+// How the source combines with the destination.
+enum class Combine { kCopy, kAnd, kOr };
+
+// CopyRect(dest area, source, the same-sized area at `from`) with copy mode
+// SRCCOPY, SRCAND or SRCPAINT.
+void Copy(TBitmap* dest, TRect area, TBitmap* source, TPoint from, Combine combine);
+
+// dest = first over `area`, then ORed with second over `orArea`: a SRCCOPY
+// draw of `first` followed by an SRCPAINT copy of `second`, row by row.
+// All three bitmaps share coordinates.
+void CopyThenOr(TBitmap* dest, TRect area, TBitmap* first, TBitmap* second, TRect orArea);
+
+// In one pass what a fill with `tint` followed by an SRCAND copy of the
+// source gives: dest = source AND tint over `area`. Parts of `area` without
+// a source pixel keep the tint.
+void CopyTinted(TBitmap* dest, TRect area, TBitmap* source, TPoint from, std::uint32_t tint);
+
+}  // namespace pixel_rows
