@@ -30,7 +30,7 @@ bool IsCell(int index) { return index >= 0 && index < ColorGrid::kCellCount; }
 
 const std::array<TColor, ColorGrid::kCellCount>& ColorGrid::Colors() {
   static constexpr std::array<TColor, kCellCount> colors{
-      clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clSilver,
+      clBlack, clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clSilver,
       clGray,  clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
   return colors;
 }
@@ -91,17 +91,13 @@ void ColorGrid::ChooseAt(int button, int windowX, int windowY) {
 
 int ColorGrid::handle(int event) {
   switch (event) {
-    case FL_PUSH:
-      ChooseAt(Fl::event_button(), Fl::event_x(), Fl::event_y());
-      return 1;
+    case FL_PUSH: ChooseAt(Fl::event_button(), Fl::event_x(), Fl::event_y()); return 1;
     case FL_DRAG:
       if (Fl::event_state(FL_BUTTON1)) ChooseAt(FL_LEFT_MOUSE, Fl::event_x(), Fl::event_y());
       if (Fl::event_state(FL_BUTTON3)) ChooseAt(FL_RIGHT_MOUSE, Fl::event_x(), Fl::event_y());
       return 1;
-    case FL_RELEASE:
-      return 1;
-    default:
-      return Fl_Widget::handle(event);
+    case FL_RELEASE: return 1;
+    default: return Fl_Widget::handle(event);
   }
 }
 

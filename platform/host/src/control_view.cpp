@@ -89,7 +89,8 @@ void ControlView::Refresh() {
 
 bool ControlView::TakeFrame() {
   win32::ScanOutImage next = win32::ScanOut(ScreenRect());
-  if (next.width == frame_.width && next.height == frame_.height && next.pixels == frame_.pixels) return false;
+  if (next.width == frame_.width && next.height == frame_.height && next.pixels == frame_.pixels)
+    return false;
   frame_ = std::move(next);
   rgb_.resize(frame_.pixels.size() * 3);
   std::uint8_t* out = rgb_.data();
@@ -132,17 +133,14 @@ int ControlView::handle(int event) {
     case FL_MOVE:
     case FL_DRAG:
     case FL_PUSH:
-    case FL_RELEASE:
-      InjectPointer(event);
-      return 1;
+    case FL_RELEASE: InjectPointer(event); return 1;
     case FL_MOUSEWHEEL:
       if (Fl::event_dy() != 0) {
         win32::InjectMouseWheel(POINT{Fl::event_x_root(), Fl::event_y_root()},
                                 WheelDeltaOfLines(Fl::event_dy()), KeysOfState(Fl::event_state()));
       }
       return 1;
-    default:
-      return Fl_Widget::handle(event);
+    default: return Fl_Widget::handle(event);
   }
 }
 

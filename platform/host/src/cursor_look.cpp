@@ -60,8 +60,8 @@ std::vector<std::uint32_t> PixelsOf(HBITMAP bitmap, BitmapSize size) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   HDC dc = CreateCompatibleDC(nullptr);
-  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(size.height), pixels.data(), &info,
-                              DIB_RGB_COLORS);
+  const int lines =
+      GetDIBits(dc, bitmap, 0, static_cast<UINT>(size.height), pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(dc);
   if (lines != size.height) pixels.clear();
   return pixels;
@@ -158,12 +158,8 @@ CursorLook CurrentCursorLook() {
 
 void ApplyCursorLook(Fl_Window& window, const CursorLook& look) {
   switch (look.kind) {
-    case CursorLook::Kind::Hidden:
-      window.cursor(FL_CURSOR_NONE);
-      break;
-    case CursorLook::Kind::Standard:
-      window.cursor(look.standard);
-      break;
+    case CursorLook::Kind::Hidden: window.cursor(FL_CURSOR_NONE); break;
+    case CursorLook::Kind::Standard: window.cursor(look.standard); break;
     case CursorLook::Kind::Image:
       window.cursor(&look.image->Image(), look.image->HotSpot().x, look.image->HotSpot().y);
       break;

@@ -56,7 +56,8 @@ IconStyle StyleOf(DialogIcon icon) {
 // One modal dialog; Run shows it and returns the pressed button's answer.
 class MessageDialog {
  public:
-  explicit MessageDialog(const MessageDialogSpec& spec) : spec_(spec), text_(LiteralLabel(spec.text)) {}
+  explicit MessageDialog(const MessageDialogContent& content)
+      : content_(content), text_(LiteralLabel(content.text)) {}
 
   int Run() {
     Build();
@@ -72,69 +73,85 @@ class MessageDialog {
     int answer;
   };
 
-  void Build() {
-    fl_font(kTextFont, kTextSize);
-    int textWidth = 0, textHeight = 0;
-    fl_measure(text_.c_str(), textWidth, textHeight, 0);
-    if (textWidth > kMaxTextWidth) {
-      textWidth = kMaxTextWidth;
-      textHeight = 0;
-      fl_measure(text_.c_str(), textWidth, textHeight, 0);
-    }
-    const bool hasIcon = spec_.icon != DialogIcon::NoIcon;
-    const int textLeft = kMargin + (hasIcon ? kIconSide + kMargin : 0);
-    const int bodyHeight = std::max(textHeight, hasIcon ? kIconSide : 0);
-
+  // Sizes worked out from the text and the button labels.
+  struct Layout {
+    int textLeft = 0, textWidth = 0, bodyHeight = 0;
     std::vector<int> buttonWidths;
     int rowWidth = 0;
-    for (const DialogButton& button : spec_.buttons) {
+    int width = 0, height = 0;
+  };
+
+  Layout Measure() const {
+    Layout layout;
+    fl_font(kTextFont, kTextSize);
+    int textHeight = 0;
+    fl_measure(text_.c_str(), layout.textWidth, textHeight, 0);
+    if (layout.textWidth > kMaxTextWidth) {  // wrap long lines
+      layout.textWidth = kMaxTextWidth;
+      textHeight = 0;
+      fl_measure(text_.c_str(), layout.textWidth, textHeight, 0);
+    }
+    const bool hasIcon = content_.icon != DialogIcon::NoIcon;
+    layout.textLeft = kMargin + (hasIcon ? kIconSide + kMargin : 0);
+    layout.bodyHeight = std::max(textHeight, hasIcon ? kIconSide : 0);
+    for (const DialogButton& button : content_.buttons) {
       int w = 0, h = 0;
       fl_measure(button.label.c_str(), w, h, 0);
-      buttonWidths.push_back(std::max(kButtonMinWidth, w + 2 * kMargin));
-      rowWidth += buttonWidths.back() + (rowWidth ? kButtonGap : 0);
+      layout.buttonWidths.push_back(std::max(kButtonMinWidth, w + 2 * kMargin));
+      layout.rowWidth += layout.buttonWidths.back() + (layout.rowWidth ? kButtonGap : 0);
     }
-    const int width = std::max(textLeft + textWidth + kMargin, rowWidth + 2 * kMargin);
-    const int height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+    layout.width = std::max(layout.textLeft + layout.textWidth + kMargin, layout.rowWidth + 2 * kMargin);
+    layout.height = kMargin + layout.bodyHeight + kMargin + kButtonHeight + kMargin;
+    return layout;
+  }
 
-    window_ = std::make_unique<Fl_Double_Window>(width, height);
-    Centre(width, height);
-    window_->copy_label(spec_.title.c_str());
+  void Build() {
+    const Layout layout = Measure();
+    window_ = std::make_unique<Fl_Double_Window>(layout.width, layout.height);
+    Centre(layout.width, layout.height);
+    window_->copy_label(content_.title.c_str());
     window_->callback(&MessageDialog::Closed, this);
-    if (hasIcon) AddIcon();
-    auto* text = new Fl_Box(textLeft, kMargin, width - textLeft - kMargin, bodyHeight);
+    if (content_.icon != DialogIcon::NoIcon) AddIcon();
+    auto* text = new Fl_Box(layout.textLeft, kMargin, layout.width - layout.textLeft - kMargin, layout.bodyHeight);
     text->copy_label(text_.c_str());
     text->labelfont(kTextFont);
     text->labelsize(kTextSize);
     text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-
-    slots_.reserve(spec_.buttons.size());
-    int x = (width - rowWidth) / 2;
-    const int y = height - kMargin - kButtonHeight;
-    for (std::size_t i = 0; i < spec_.buttons.size(); ++i) {
-      const bool isDefault = i == spec_.defaultButton;
-      Fl_Button* button = isDefault ? new Fl_Return_Button(x, y, buttonWidths[i], kButtonHeight)
-                                    : new Fl_Button(x, y, buttonWidths[i], kButtonHeight);
-      button->copy_label(spec_.buttons[i].label.c_str());
-      slots_.push_back(ButtonSlot{this, spec_.buttons[i].answer});
-      button->callback(&MessageDialog::Pressed, &slots_.back());
-      if (isDefault) default_button_ = button;
-      x += buttonWidths[i] + kButtonGap;
-    }
+    AddButtons(layout);
     window_->end();
     if (default_button_) default_button_->take_focus();
   }
 
+  // The buttons in a centred row along the bottom, the default one answering
+  // Enter.
+  void AddButtons(const Layout& layout) {
+    slots_.reserve(content_.buttons.size());
+    int x = (layout.width - layout.rowWidth) / 2;
+    const int y = layout.height - kMargin - kButtonHeight;
+    for (std::size_t i = 0; i < content_.buttons.size(); ++i) {
+      const int w = layout.buttonWidths[i];
+      const bool isDefault = i == content_.defaultButton;
+      Fl_Button* button = isDefault ? new Fl_Return_Button(x, y, w, kButtonHeight)
+                                    : new Fl_Button(x, y, w, kButtonHeight);
+      button->copy_label(content_.buttons[i].label.c_str());
+      slots_.push_back(ButtonSlot{this, content_.buttons[i].answer});
+      button->callback(&MessageDialog::Pressed, &slots_.back());
+      if (isDefault) default_button_ = button;
+      x += w + kButtonGap;
+    }
+  }
+
   void Centre(int width, int height) {
     int areaX = Fl::x(), areaY = Fl::y(), areaW = Fl::w(), areaH = Fl::h();
-    if (spec_.centreOver) {
-      const RECT& r = *spec_.centreOver;
+    if (content_.centreOver) {
+      const RECT& r = *content_.centreOver;
       areaX = r.left, areaY = r.top, areaW = r.right - r.left, areaH = r.bottom - r.top;
     }
     window_->position(areaX + (areaW - width) / 2, areaY + (areaH - height) / 2);
   }
 
   void AddIcon() {
-    const IconStyle style = StyleOf(spec_.icon);
+    const IconStyle style = StyleOf(content_.icon);
     auto* icon = new Fl_Box(kMargin, kMargin, kIconSide, kIconSide, style.letter);
     icon->box(FL_OVAL_BOX);
     icon->color(style.background);
@@ -156,10 +173,10 @@ class MessageDialog {
   // The window manager's close button and Escape.
   static void Closed(Fl_Widget*, void* data) {
     auto* dialog = static_cast<MessageDialog*>(data);
-    if (dialog->spec_.closeAnswer) dialog->Finish(*dialog->spec_.closeAnswer);
+    if (dialog->content_.closeAnswer) dialog->Finish(*dialog->content_.closeAnswer);
   }
 
-  const MessageDialogSpec& spec_;
+  const MessageDialogContent& content_;
   std::string text_;
   std::unique_ptr<Fl_Double_Window> window_;
   std::vector<ButtonSlot> slots_;
@@ -170,14 +187,14 @@ class MessageDialog {
 // A box from another thread, waiting for the main thread to show it.
 struct HandedOverBox {
   const DialogPresenter* presenter;
-  MessageDialogSpec spec;
+  MessageDialogContent content;
   std::promise<int> answer;
 };
 
 void ShowHandedOverBox(void* data) {
   auto* box = static_cast<HandedOverBox*>(data);
   try {
-    box->answer.set_value((*box->presenter)(box->spec));
+    box->answer.set_value((*box->presenter)(box->content));
   } catch (...) {
     box->answer.set_exception(std::current_exception());
   }
@@ -185,15 +202,15 @@ void ShowHandedOverBox(void* data) {
 
 }  // namespace
 
-int ShowMessageDialog(const MessageDialogSpec& spec) { return MessageDialog(spec).Run(); }
+int ShowMessageDialog(const MessageDialogContent& content) { return MessageDialog(content).Run(); }
 
 win32::MessageBoxHandler InstallMessageBoxDialogs(DialogPresenter presenter) {
   auto shared = std::make_shared<const DialogPresenter>(std::move(presenter));
   const std::thread::id dialogThread = std::this_thread::get_id();
   return win32::SetMessageBoxHandler([shared, dialogThread](const win32::MessageBoxRecord& record) {
-    MessageDialogSpec spec = DescribeMessageBox(record);
-    if (std::this_thread::get_id() == dialogThread) return (*shared)(spec);
-    HandedOverBox box{shared.get(), std::move(spec), {}};
+    MessageDialogContent content = DescribeMessageBox(record);
+    if (std::this_thread::get_id() == dialogThread) return (*shared)(content);
+    HandedOverBox box{shared.get(), std::move(content), {}};
     std::future<int> answer = box.answer.get_future();
     // A full awake queue cannot take the box: answer it as a box without a
     // host would be.

@@ -45,30 +45,31 @@ std::string WithPlainLineEnds(const std::string& text) {
 
 }  // namespace
 
-MessageDialogSpec DescribeMessageBox(const win32::MessageBoxRecord& box) {
-  MessageDialogSpec spec;
-  spec.title = box.caption;
-  spec.text = WithPlainLineEnds(box.text);
-  spec.icon = IconOfStyle(box.style);
-  spec.buttons = ButtonsOfStyle(box.style);
+MessageDialogContent DescribeMessageBox(const win32::MessageBoxRecord& box) {
+  MessageDialogContent content;
+  content.title = box.caption;
+  content.text = WithPlainLineEnds(box.text);
+  content.icon = IconOfStyle(box.style);
+  content.buttons = ButtonsOfStyle(box.style);
 
   const int defaultAnswer = win32::DefaultMessageBoxAnswer(box.style);
   const auto isDefault = [&](const DialogButton& b) { return b.answer == defaultAnswer; };
-  const auto found = std::find_if(spec.buttons.begin(), spec.buttons.end(), isDefault);
-  spec.defaultButton = found == spec.buttons.end() ? 0 : static_cast<std::size_t>(found - spec.buttons.begin());
+  const auto found = std::find_if(content.buttons.begin(), content.buttons.end(), isDefault);
+  content.defaultButton =
+      found == content.buttons.end() ? 0 : static_cast<std::size_t>(found - content.buttons.begin());
 
   const auto hasAnswer = [&](int answer) {
-    return std::any_of(spec.buttons.begin(), spec.buttons.end(),
+    return std::any_of(content.buttons.begin(), content.buttons.end(),
                        [&](const DialogButton& b) { return b.answer == answer; });
   };
   if (hasAnswer(IDCANCEL))
-    spec.closeAnswer = IDCANCEL;
-  else if (spec.buttons.size() == 1)
-    spec.closeAnswer = spec.buttons.front().answer;
+    content.closeAnswer = IDCANCEL;
+  else if (content.buttons.size() == 1)
+    content.closeAnswer = content.buttons.front().answer;
   RECT owner{};
   if (box.owner && GetWindowRect(box.owner, &owner) && owner.right > owner.left && owner.bottom > owner.top)
-    spec.centreOver = owner;
-  return spec;
+    content.centreOver = owner;
+  return content;
 }
 
 }  // namespace host

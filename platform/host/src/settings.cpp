@@ -30,7 +30,8 @@ int FrameRate() {
     bool bad = false;
     const int value = FrameRateOf(text ? text->c_str() : nullptr, &bad);
     if (bad)
-      std::fprintf(stderr, "DUOPANEL_HOST_RATE=\"%s\" is not a rate from 1 to %d frames a second; using %d.\n",
+      std::fprintf(stderr,
+                   "DUOPANEL_HOST_RATE=\"%s\" is not a rate from 1 to %d frames a second; using %d.\n",
                    text->c_str(), kMaxFrameRate, value);
     return value;
   }();

@@ -57,9 +57,9 @@ TEST_F(ColorGridTest, StartsWithBlackOnWhite) {
 }
 
 TEST_F(ColorGridTest, CellsHoldTheSixteenColoursRowByRow) {
-  const std::array<TColor, 16> expected{clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple,
-                                        clTeal,  clSilver, clGray,  clRed,   clLime, clYellow,
-                                        clBlue,  clFuchsia, clAqua, clWhite};
+  const std::array<TColor, 16> expected{clBlack, clMaroon,  clGreen, clOlive, clNavy, clPurple,
+                                        clTeal,  clSilver,  clGray,  clRed,   clLime, clYellow,
+                                        clBlue,  clFuchsia, clAqua,  clWhite};
   EXPECT_EQ(ColorGrid::Colors(), expected);
   for (int cell = 0; cell < ColorGrid::kCellCount; ++cell) {
     const PointerEvent centre = AtCell(cell, 0);

@@ -20,7 +20,7 @@ namespace {
 using duopanel::test::PointerEvent;
 using duopanel::test::SendPointerEvent;
 
-constexpr std::uint32_t kLeftHalf = 0xFF0000;   // scan-out pixels are 0x00RRGGBB
+constexpr std::uint32_t kLeftHalf = 0xFF0000;  // scan-out pixels are 0x00RRGGBB
 constexpr std::uint32_t kRightHalf = 0x0000FF;
 
 // Paints its left half red and its right half blue and keeps the mouse
@@ -178,7 +178,8 @@ TEST_P(ControlViewPointer, ReachesTheControlAsAWindowMessage) {
   SendPointerEvent(*view, FL_ENTER, At(40, 20, 0, c.state & ~(FL_BUTTON1 | FL_BUTTON2 | FL_BUTTON3)));
   Application->ProcessMessages();
   control->mouse.clear();
-  EXPECT_EQ(SendPointerEvent(*view, c.event, At(40 + (c.event == FL_MOVE ? 5 : 0), 20, c.button, c.state)), 1);
+  EXPECT_EQ(SendPointerEvent(*view, c.event, At(40 + (c.event == FL_MOVE ? 5 : 0), 20, c.button, c.state)),
+            1);
   Application->ProcessMessages();
   ASSERT_FALSE(control->mouse.empty());
   const TMessage& m = control->mouse.back();
@@ -188,15 +189,15 @@ TEST_P(ControlViewPointer, ReachesTheControlAsAWindowMessage) {
   EXPECT_EQ(GET_Y_LPARAM(m.LParam), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, ControlViewPointer,
-    ::testing::Values(PointerCase{"Move", FL_MOVE, 0, 0, WM_MOUSEMOVE, 0},
-                      PointerCase{"LeftPress", FL_PUSH, FL_LEFT_MOUSE, 0, WM_LBUTTONDOWN, MK_LBUTTON},
-                      PointerCase{"RightPressWithShift", FL_PUSH, FL_RIGHT_MOUSE, FL_SHIFT, WM_RBUTTONDOWN,
-                                  MK_RBUTTON | MK_SHIFT},
-                      PointerCase{"MiddlePressWithControl", FL_PUSH, FL_MIDDLE_MOUSE, FL_CTRL, WM_MBUTTONDOWN,
-                                  MK_MBUTTON | MK_CONTROL}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, ControlViewPointer,
+                         ::testing::Values(PointerCase{"Move", FL_MOVE, 0, 0, WM_MOUSEMOVE, 0},
+                                           PointerCase{"LeftPress", FL_PUSH, FL_LEFT_MOUSE, 0, WM_LBUTTONDOWN,
+                                                       MK_LBUTTON},
+                                           PointerCase{"RightPressWithShift", FL_PUSH, FL_RIGHT_MOUSE,
+                                                       FL_SHIFT, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT},
+                                           PointerCase{"MiddlePressWithControl", FL_PUSH, FL_MIDDLE_MOUSE,
+                                                       FL_CTRL, WM_MBUTTONDOWN, MK_MBUTTON | MK_CONTROL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlViewTest, PressAndReleaseMakeAClick) {
   ShowControl();

@@ -32,11 +32,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StandardCursorLook,
                                            StandardCase{CursorShape::SizeAll, FL_CURSOR_MOVE},
                                            StandardCase{CursorShape::Wait, FL_CURSOR_WAIT},
                                            StandardCase{CursorShape::Hand, FL_CURSOR_HAND}),
-                         [](const auto& info) { return std::string(win32::CursorShapeName(info.param.shape)); });
+                         [](const auto& info) {
+                           return std::string(win32::CursorShapeName(info.param.shape));
+                         });
 
-TEST(CursorLook, NoCursorShowsNone) {
-  EXPECT_EQ(host::LookOfCursor(nullptr).kind, CursorLook::Kind::Hidden);
-}
+TEST(CursorLook, NoCursorShowsNone) { EXPECT_EQ(host::LookOfCursor(nullptr).kind, CursorLook::Kind::Hidden); }
 
 // Shapes without an X cursor show their own masks: every pixel of the image
 // is what the masks say it is.
@@ -67,9 +67,7 @@ TEST(CursorLook, OtherShapesShowTheirMasksAsAnImage) {
             ASSERT_EQ(p[3], 255) << x << "," << y;
             ASSERT_EQ(p[0] + p[1] + p[2], 3 * 255) << x << "," << y;
             break;
-          case win32::CursorPixel::Transparent:
-            ASSERT_EQ(p[3], 0) << x << "," << y;
-            break;
+          case win32::CursorPixel::Transparent: ASSERT_EQ(p[3], 0) << x << "," << y; break;
         }
       }
     }
@@ -79,7 +77,7 @@ TEST(CursorLook, OtherShapesShowTheirMasksAsAnImage) {
 // A colour cursor of the program's own: AND mask plus colour image.
 TEST(CursorLook, ColourCursorsKeepTheirColours) {
   constexpr int kSide = 8;
-  std::vector<std::uint8_t> andBits(kSide * 2, 0);  // rows of 2 bytes: 1 bit a pixel
+  std::vector<std::uint8_t> andBits(kSide * 2, 0);                       // rows of 2 bytes: 1 bit a pixel
   for (int y = 0; y < kSide; ++y) andBits[y * 2] = y < 4 ? 0x00 : 0xFF;  // bottom half transparent
   HBITMAP mask = CreateBitmap(kSide, kSide, 1, 1, andBits.data());
   std::vector<std::uint32_t> colour(kSide * kSide, 0x00FF8000);  // orange, 0x00RRGGBB

@@ -29,7 +29,8 @@ std::optional<ProbeReport> ParseReady(const std::string& line) {
   std::istringstream in(line);
   std::string ready, screen;
   ProbeReport r;
-  in >> ready >> r.left >> r.top >> r.width >> r.height >> screen >> r.screenWidth >> r.screenHeight >> r.screenBits;
+  in >> ready >> r.left >> r.top >> r.width >> r.height >> screen >> r.screenWidth >> r.screenHeight >>
+      r.screenBits;
   if (!in || ready != "ready" || screen != "screen") return std::nullopt;
   return r;
 }
@@ -104,7 +105,8 @@ TEST_F(HostOnDisplay, ControlsPatternShowsWhereTheWidgetIs) {
     EXPECT_EQ(shot.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
   }
   // Just outside the widget is the window's own background, not the pattern.
-  for (const Probe& p : {Probe{l - 1, t, 0}, Probe{l, t - 1, 0}, Probe{l + w, t + h - 1, 0}, Probe{l, t + h, 0}}) {
+  for (const Probe& p :
+       {Probe{l - 1, t, 0}, Probe{l, t - 1, 0}, Probe{l + w, t + h - 1, 0}, Probe{l, t + h, 0}}) {
     const std::uint32_t outside = shot.At(p.x, p.y);
     EXPECT_TRUE(outside != kRed && outside != kLime && outside != kBlue && outside != kYellow)
         << "pattern leaks to " << p.x << "," << p.y;
@@ -232,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, HostDialog,
     ::testing::Values(DialogCase{"EnterPressesTheDefaultButton", MB_YESNO | MB_DEFBUTTON2, {kReturn}, IDNO},
                       DialogCase{"EscapeCancels", MB_OKCANCEL | MB_ICONWARNING, {kEscape}, IDCANCEL},
-                      DialogCase{"EscapeCannotCloseYesNo", MB_YESNO | MB_ICONQUESTION, {kEscape, kReturn}, IDYES}),
+                      DialogCase{
+                          "EscapeCannotCloseYesNo", MB_YESNO | MB_ICONQUESTION, {kEscape, kReturn}, IDYES}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,10 +13,10 @@ namespace duopanel::test {
 struct PointerEvent {
   int windowX = 0;  // in the enclosing window
   int windowY = 0;
-  int rootX = 0;    // on the screen
+  int rootX = 0;  // on the screen
   int rootY = 0;
-  int button = 0;   // FL_LEFT_MOUSE, FL_MIDDLE_MOUSE, FL_RIGHT_MOUSE for a press or release
-  int state = 0;    // FL_BUTTON1 | FL_SHIFT | ... held while the event happens
+  int button = 0;  // FL_LEFT_MOUSE, FL_MIDDLE_MOUSE, FL_RIGHT_MOUSE for a press or release
+  int state = 0;   // FL_BUTTON1 | FL_SHIFT | ... held while the event happens
   int wheelDy = 0;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 using host::DialogButton;
 using host::DialogIcon;
-using host::MessageDialogSpec;
+using host::MessageDialogContent;
 
 win32::MessageBoxRecord Box(UINT style, std::string text = "text", std::string caption = "caption") {
   win32::MessageBoxRecord box;
@@ -36,10 +36,10 @@ class DescribeMessageBoxButtons : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(DescribeMessageBoxButtons, OffersTheStylesButtonsInOrder) {
   const StyleCase& c = GetParam();
-  const MessageDialogSpec spec = host::DescribeMessageBox(Box(c.style));
-  EXPECT_EQ(spec.buttons, c.buttons);
-  EXPECT_EQ(spec.defaultButton, c.defaultButton);
-  EXPECT_EQ(spec.closeAnswer, c.closeAnswer);
+  const MessageDialogContent content = host::DescribeMessageBox(Box(c.style));
+  EXPECT_EQ(content.buttons, c.buttons);
+  EXPECT_EQ(content.defaultButton, c.defaultButton);
+  EXPECT_EQ(content.closeAnswer, c.closeAnswer);
 }
 
 const DialogButton kOk{"OK", IDOK}, kCancel{"Cancel", IDCANCEL}, kAbort{"Abort", IDABORT},
@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StyleCase{"Ok", MB_OK, {kOk}, 0, IDOK},
         StyleCase{"OkCancel", MB_OKCANCEL, {kOk, kCancel}, 0, IDCANCEL},
-        StyleCase{"AbortRetryIgnoreCannotBeClosed", MB_ABORTRETRYIGNORE, {kAbort, kRetry, kIgnore}, 0,
+        StyleCase{"AbortRetryIgnoreCannotBeClosed",
+                  MB_ABORTRETRYIGNORE,
+                  {kAbort, kRetry, kIgnore},
+                  0,
                   std::nullopt},
         StyleCase{"YesNoCancel", MB_YESNOCANCEL, {kYes, kNo, kCancel}, 0, IDCANCEL},
         StyleCase{"YesNoCannotBeClosed", MB_YESNO, {kYes, kNo}, 0, std::nullopt},
@@ -59,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{"CancelTryContinue", MB_CANCELTRYCONTINUE, {kCancel, kTryAgain, kContinue}, 0, IDCANCEL},
         StyleCase{"SecondButtonAsDefault", MB_YESNO | MB_DEFBUTTON2, {kYes, kNo}, 1, std::nullopt},
         StyleCase{"ThirdButtonAsDefault", MB_YESNOCANCEL | MB_DEFBUTTON3, {kYes, kNo, kCancel}, 2, IDCANCEL},
-        StyleCase{"DefaultBeyondTheButtonsIsTheFirst", MB_OKCANCEL | MB_DEFBUTTON3, {kOk, kCancel}, 0,
-                  IDCANCEL},
+        StyleCase{
+            "DefaultBeyondTheButtonsIsTheFirst", MB_OKCANCEL | MB_DEFBUTTON3, {kOk, kCancel}, 0, IDCANCEL},
         StyleCase{"IconAndModalityChangeNoButtons", MB_OK | MB_ICONSTOP | MB_TASKMODAL, {kOk}, 0, IDOK}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -73,11 +76,10 @@ TEST(DescribeMessageBox, IconFollowsTheStyle) {
 }
 
 TEST(DescribeMessageBox, KeepsTheCaptionAndTakesWindowsLineEndsOut) {
-  const MessageDialogSpec spec =
-      host::DescribeMessageBox(Box(MB_OK, "This Application requires DX 6.0 or greater\r\nin order to run.\r\n",
-                                   "Viewer Message"));
-  EXPECT_EQ(spec.title, "Viewer Message");
-  EXPECT_EQ(spec.text, "This Application requires DX 6.0 or greater\nin order to run.\n");
+  const MessageDialogContent content = host::DescribeMessageBox(
+      Box(MB_OK, "This Application requires DX 6.0 or greater\r\nin order to run.\r\n", "Viewer Message"));
+  EXPECT_EQ(content.title, "Viewer Message");
+  EXPECT_EQ(content.text, "This Application requires DX 6.0 or greater\nin order to run.\n");
 }
 
 // The hook with a presenter standing in for the person at the screen.
@@ -85,8 +87,8 @@ class MessageBoxDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     win32::ClearRecordedMessageBoxes();
-    previous = host::InstallMessageBoxDialogs([this](const MessageDialogSpec& spec) {
-      shown.push_back(spec);
+    previous = host::InstallMessageBoxDialogs([this](const MessageDialogContent& content) {
+      shown.push_back(content);
       shownOn.push_back(std::this_thread::get_id());
       return answer;
     });
@@ -94,7 +96,7 @@ class MessageBoxDialogs : public ::testing::Test {
   void TearDown() override { win32::SetMessageBoxHandler(std::move(previous)); }
 
   win32::MessageBoxHandler previous;
-  std::vector<MessageDialogSpec> shown;
+  std::vector<MessageDialogContent> shown;
   std::vector<std::thread::id> shownOn;
   int answer = IDNO;
 };

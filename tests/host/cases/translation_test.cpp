@@ -25,20 +25,21 @@ TEST_P(ButtonsAfterEventTest, GivesTheButtonsHeldAfterTheEvent) {
   EXPECT_EQ(host::ButtonsAfterEvent(c.event, c.state, c.button), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, ButtonsAfterEventTest,
-    ::testing::Values(
-        ButtonCase{"MoveWithNothingHeld", FL_MOVE, 0, 0, 0},
-        ButtonCase{"DragWithLeftHeld", FL_DRAG, FL_BUTTON1, 0, MK_LBUTTON},
-        ButtonCase{"StateNamesAllThree", FL_DRAG, FL_BUTTON1 | FL_BUTTON2 | FL_BUTTON3, 0,
-                   MK_LBUTTON | MK_MBUTTON | MK_RBUTTON},
-        // FLTK may report a press with the state from before it.
-        ButtonCase{"PressCountsItsButtonEvenWhenStateLags", FL_PUSH, 0, FL_RIGHT_MOUSE, MK_RBUTTON},
-        ButtonCase{"PressKeepsOtherButtons", FL_PUSH, FL_BUTTON1, FL_MIDDLE_MOUSE, MK_LBUTTON | MK_MBUTTON},
-        ButtonCase{"ReleaseDropsItsButtonEvenWhenStateLags", FL_RELEASE, FL_BUTTON1 | FL_BUTTON3,
-                   FL_LEFT_MOUSE, MK_RBUTTON},
-        ButtonCase{"KeysAreNoButtons", FL_MOVE, FL_SHIFT | FL_CTRL, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, ButtonsAfterEventTest,
+                         ::testing::Values(ButtonCase{"MoveWithNothingHeld", FL_MOVE, 0, 0, 0},
+                                           ButtonCase{"DragWithLeftHeld", FL_DRAG, FL_BUTTON1, 0, MK_LBUTTON},
+                                           ButtonCase{"StateNamesAllThree", FL_DRAG,
+                                                      FL_BUTTON1 | FL_BUTTON2 | FL_BUTTON3, 0,
+                                                      MK_LBUTTON | MK_MBUTTON | MK_RBUTTON},
+                                           // FLTK may report a press with the state from before it.
+                                           ButtonCase{"PressCountsItsButtonEvenWhenStateLags", FL_PUSH, 0,
+                                                      FL_RIGHT_MOUSE, MK_RBUTTON},
+                                           ButtonCase{"PressKeepsOtherButtons", FL_PUSH, FL_BUTTON1,
+                                                      FL_MIDDLE_MOUSE, MK_LBUTTON | MK_MBUTTON},
+                                           ButtonCase{"ReleaseDropsItsButtonEvenWhenStateLags", FL_RELEASE,
+                                                      FL_BUTTON1 | FL_BUTTON3, FL_LEFT_MOUSE, MK_RBUTTON},
+                                           ButtonCase{"KeysAreNoButtons", FL_MOVE, FL_SHIFT | FL_CTRL, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeysOfState, ShiftAndControlOnly) {
   EXPECT_EQ(host::KeysOfState(0), 0u);
@@ -92,15 +93,12 @@ TEST_P(FrameRateOfTest, ReadsTheSetting) {
   EXPECT_EQ(reported, GetParam().reported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, FrameRateOfTest,
-                         ::testing::Values(RateCase{"Unset", nullptr, 60, false},
-                                           RateCase{"Given", "120", 120, false},
-                                           RateCase{"Lowest", "1", 1, false},
-                                           RateCase{"TooHigh", "1000", 240, true},
-                                           RateCase{"Zero", "0", 1, true},
-                                           RateCase{"NotANumber", "fast", 60, true},
-                                           RateCase{"TrailingText", "60Hz", 60, true},
-                                           RateCase{"Empty", "", 60, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FrameRateOfTest,
+    ::testing::Values(RateCase{"Unset", nullptr, 60, false}, RateCase{"Given", "120", 120, false},
+                      RateCase{"Lowest", "1", 1, false}, RateCase{"TooHigh", "1000", 240, true},
+                      RateCase{"Zero", "0", 1, true}, RateCase{"NotANumber", "fast", 60, true},
+                      RateCase{"TrailingText", "60Hz", 60, true}, RateCase{"Empty", "", 60, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

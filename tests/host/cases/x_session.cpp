@@ -73,7 +73,8 @@ Window WindowUnderPointer(Display* display, int* x, int* y) {
   Window root = DefaultRootWindow(display), window = root, child = 0, ignored = 0;
   int rootX = 0, rootY = 0;
   unsigned mask = 0;
-  while (XQueryPointer(display, window, &ignored, &child, &rootX, &rootY, x, y, &mask) && child) window = child;
+  while (XQueryPointer(display, window, &ignored, &child, &rootX, &rootY, x, y, &mask) && child)
+    window = child;
   return window == root ? 0 : window;
 }
 
@@ -155,8 +156,8 @@ PrivateXServer::PrivateXServer(const std::string& geometry) {
     return;
   }
   fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-  std::vector<std::string> words{*xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", geometry,
-                                 "-nolisten", "tcp"};
+  std::vector<std::string> words{
+      *xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", geometry, "-nolisten", "tcp"};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -237,7 +238,8 @@ std::optional<std::string> ChildProgram::ReadLine(double seconds) {
       pending_.erase(0, end + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd p{stdout_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;

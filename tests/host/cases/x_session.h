@@ -46,7 +46,8 @@ class PrivateXServer {
 // stdout; closing its stdin (destruction) asks it to end.
 class ChildProgram {
  public:
-  ChildProgram(const std::string& path, const std::vector<std::string>& arguments, const std::string& display);
+  ChildProgram(const std::string& path, const std::vector<std::string>& arguments,
+               const std::string& display);
   ~ChildProgram();
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;

@@ -114,9 +114,9 @@ void Report(void* data) {
   if (!probe->readyReported && probe->window->shown() && ShownOnScreen(*probe, TPoint{2, 2}, kRed)) {
     const RECT r = probe->view->ScreenRect();
     const win32::ScreenMode mode = win32::GetScreenMode();
-    std::printf("ready %ld %ld %ld %ld screen %d %d %d\n", static_cast<long>(r.left), static_cast<long>(r.top),
-                static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top), mode.width,
-                mode.height, mode.bitsPerPixel);
+    std::printf("ready %ld %ld %ld %ld screen %d %d %d\n", static_cast<long>(r.left),
+                static_cast<long>(r.top), static_cast<long>(r.right - r.left),
+                static_cast<long>(r.bottom - r.top), mode.width, mode.height, mode.bitsPerPixel);
     std::fflush(stdout);
     probe->readyReported = true;
     if (probe->askBox) {

@@ -20,7 +20,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  if (arguments.empty() || arguments.size() > 2) return fail("Expected an output folder and an optional size.");
+  if (arguments.empty() || arguments.size() > 2)
+    return fail("Expected an output folder and an optional size.");
   if (arguments[0].empty()) return fail("The output folder is empty.");
   Options options;
   options.folder = arguments[0];
@@ -28,7 +29,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     const std::string& size = arguments[1];
     const std::size_t x = size.find('x');
     const auto width = x == std::string::npos ? std::nullopt : ParseSide(std::string_view(size).substr(0, x));
-    const auto height = x == std::string::npos ? std::nullopt : ParseSide(std::string_view(size).substr(x + 1));
+    const auto height =
+        x == std::string::npos ? std::nullopt : ParseSide(std::string_view(size).substr(x + 1));
     if (!width || !height)
       return fail("\"" + size + "\" is no size WIDTHxHEIGHT with sides from " + std::to_string(kMinSide) +
                   " to " + std::to_string(kMaxSide) + ".");

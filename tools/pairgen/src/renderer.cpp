@@ -105,11 +105,12 @@ win32::PixelBufferPtr ToPixelBuffer(const EyeImage& image) {
   return buffer;
 }
 
-bool WriteStereoPair(const std::filesystem::path& folder, const Scene& scene, const StereoRig& rig,
-                     int width, int height, std::string* error) {
+bool WriteStereoPair(const std::filesystem::path& folder, const Scene& scene, const StereoRig& rig, int width,
+                     int height, std::string* error) {
   for (Eye eye : {Eye::Left, Eye::Right}) {
     const std::filesystem::path path = folder / (eye == Eye::Left ? "left.bmp" : "right.bmp");
-    const win32::BmpStatus status = win32::WriteBmpFile(path, *ToPixelBuffer(RenderEye(scene, rig, eye, width, height)));
+    const win32::BmpStatus status =
+        win32::WriteBmpFile(path, *ToPixelBuffer(RenderEye(scene, rig, eye, width, height)));
     if (!status) {
       if (error) *error = "Cannot write " + path.string() + ": " + status.error();
       return false;

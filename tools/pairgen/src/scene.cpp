@@ -99,30 +99,38 @@ Vec3 BrickColour(const Material& m, Vec3 p) {
   return m.a * shade;
 }
 
+Object SphereObject(std::string name, Vec3 centre, double radius, Material material) {
+  Object object{std::move(name), Object::Kind::Sphere, {}, {}, material};
+  object.sphere = Sphere{centre, radius};
+  return object;
+}
+
+Object BoxObject(std::string name, Vec3 centre, Vec3 halfSize, double yaw, Material material) {
+  Object object{std::move(name), Object::Kind::Box, {}, {}, material};
+  object.box = Box{centre, halfSize, yaw};
+  return object;
+}
+
+Material Plain(Vec3 colour, double shininess) {
+  Material m;
+  m.a = colour;
+  m.shininess = shininess;
+  return m;
+}
+
 }  // namespace
 
 Scene Scene::Standard() {
   Scene scene;
-  auto plain = [](Vec3 colour, double shininess) {
-    Material m;
-    m.a = colour;
-    m.shininess = shininess;
-    return m;
-  };
-  Object floor{"floor", Object::Kind::Floor, {}, {}, {}};
-  floor.material = Material{Pattern::Checker, Rgb(225, 215, 190), Rgb(40, 90, 100), 1.0, 0};
-  scene.Add(floor);
-  scene.Add({"near red sphere", Object::Kind::Sphere, {{-0.7, 0.45, 2.4}, 0.45}, {}, plain(Rgb(210, 40, 35), 40)});
-  scene.Add({"yellow box", Object::Kind::Box, {}, {{1.0, 0.35, 2.8}, {0.35, 0.35, 0.35}, 0.6},
-             plain(Rgb(235, 195, 40), 0)});
-  scene.Add({"mid green sphere", Object::Kind::Sphere, {{0.9, 0.75, 6.5}, 0.75}, {},
-             plain(Rgb(50, 170, 70), 30)});
-  scene.Add({"far blue sphere", Object::Kind::Sphere, {{-2.6, 1.2, 13.0}, 1.2}, {}, plain(Rgb(45, 80, 200), 30)});
-  scene.Add({"far purple box", Object::Kind::Box, {}, {{3.5, 1.0, 16.0}, {1.0, 1.0, 1.0}, 0.3},
-             plain(Rgb(140, 60, 160), 0)});
-  Object wall{"wall", Object::Kind::Box, {}, {{0, 2.5, 25.0}, {40, 2.5, 0.5}, 0}, {}};
-  wall.material = Material{Pattern::Bricks, Rgb(165, 75, 50), Rgb(190, 185, 175), 0.6, 0};
-  scene.Add(wall);
+  scene.Add({"floor", Object::Kind::Floor, {}, {},
+             Material{Pattern::Checker, Rgb(225, 215, 190), Rgb(40, 90, 100), 1.0, 0}});
+  scene.Add(SphereObject("near red sphere", {-0.7, 0.45, 2.4}, 0.45, Plain(Rgb(210, 40, 35), 40)));
+  scene.Add(BoxObject("yellow box", {1.0, 0.35, 2.8}, {0.35, 0.35, 0.35}, 0.6, Plain(Rgb(235, 195, 40), 0)));
+  scene.Add(SphereObject("mid green sphere", {0.9, 0.75, 6.5}, 0.75, Plain(Rgb(50, 170, 70), 30)));
+  scene.Add(SphereObject("far blue sphere", {-2.6, 1.2, 13.0}, 1.2, Plain(Rgb(45, 80, 200), 30)));
+  scene.Add(BoxObject("far purple box", {3.5, 1.0, 16.0}, {1.0, 1.0, 1.0}, 0.3, Plain(Rgb(140, 60, 160), 0)));
+  scene.Add(BoxObject("wall", {0, 2.5, 25.0}, {40, 2.5, 0.5}, 0,
+                      Material{Pattern::Bricks, Rgb(165, 75, 50), Rgb(190, 185, 175), 0.6, 0}));
   return scene;
 }
 
@@ -184,7 +192,8 @@ Vec3 Scene::SkyColour(Vec3 direction) const {
   Vec3 sky = Mix(horizon, zenith, std::sqrt(up));
   if (direction.y > 0.01) {
     const double u = direction.x / direction.y, v = direction.z / direction.y;
-    const double cloud = 0.5 + 0.25 * std::sin(u * 2.1 + std::sin(v * 0.7)) + 0.25 * std::sin(v * 1.3 + u * 0.4);
+    const double cloud =
+        0.5 + 0.25 * std::sin(u * 2.1 + std::sin(v * 0.7)) + 0.25 * std::sin(v * 1.3 + u * 0.4);
     sky = Mix(sky, Rgb(250, 250, 250), std::clamp((cloud - 0.6) * 1.5, 0.0, 0.6));
   }
   return sky;

@@ -61,7 +61,8 @@ TEST(WriteStereoPair, FilesHoldTheRenderedPixels) {
   for (int y : {0, 15, 29}) {
     for (int x : {0, 20, 39}) {
       const std::uint8_t* p = pixels.Row(y) + x * 3;
-      EXPECT_EQ(std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0], left.PixelAt(x, y)) << x << "," << y;
+      EXPECT_EQ(std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0], left.PixelAt(x, y))
+          << x << "," << y;
     }
   }
 }
@@ -101,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OptionsCase{"FolderOnly", {"out"}, true, 800, 600},
                       OptionsCase{"FolderAndSize", {"out", "717x718"}, true, 717, 718},
                       OptionsCase{"SmallestSides", {"out", "16x16"}, true, 16, 16},
-                      OptionsCase{"Nothing", {}, false, 0, 0},
-                      OptionsCase{"EmptyFolder", {""}, false, 0, 0},
+                      OptionsCase{"Nothing", {}, false, 0, 0}, OptionsCase{"EmptyFolder", {""}, false, 0, 0},
                       OptionsCase{"TooManyArguments", {"out", "64x64", "more"}, false, 0, 0},
                       OptionsCase{"NoSeparator", {"out", "640"}, false, 0, 0},
                       OptionsCase{"SideTooSmall", {"out", "15x100"}, false, 0, 0},

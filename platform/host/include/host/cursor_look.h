@@ -54,8 +54,8 @@ class CursorImage {
 struct CursorLook {
   enum class Kind { Hidden, Standard, Image };
   Kind kind = Kind::Hidden;
-  Fl_Cursor standard = FL_CURSOR_NONE;   // Kind::Standard
-  std::shared_ptr<CursorImage> image;    // Kind::Image
+  Fl_Cursor standard = FL_CURSOR_NONE;  // Kind::Standard
+  std::shared_ptr<CursorImage> image;   // Kind::Image
 };
 
 // How to show `cursor` (null shows none).

@@ -15,7 +15,7 @@ namespace host {
 
 // What the X server says about its screen.
 struct DisplayFacts {
-  int width = 0;         // of the root window, in pixels
+  int width = 0;  // of the root window, in pixels
   int height = 0;
   int depth = 0;         // significant bits of the default visual (8, 15, 16, 24, 30, ...)
   int bitsPerPixel = 0;  // bits an image of that depth stores per pixel (0: unknown)

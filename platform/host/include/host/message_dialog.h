@@ -30,7 +30,7 @@ struct DialogButton {
 };
 
 // What a dialog shows for one message box.
-struct MessageDialogSpec {
+struct MessageDialogContent {
   std::string title;
   std::string text;
   DialogIcon icon = DialogIcon::NoIcon;
@@ -42,13 +42,13 @@ struct MessageDialogSpec {
   std::optional<RECT> centreOver;
 };
 
-MessageDialogSpec DescribeMessageBox(const win32::MessageBoxRecord& box);
+MessageDialogContent DescribeMessageBox(const win32::MessageBoxRecord& box);
 
 // Shows the dialog and waits for the answer. Needs FLTK's display open and
 // must run on the main thread.
-int ShowMessageDialog(const MessageDialogSpec& spec);
+int ShowMessageDialog(const MessageDialogContent& content);
 
-using DialogPresenter = std::function<int(const MessageDialogSpec& spec)>;
+using DialogPresenter = std::function<int(const MessageDialogContent& content)>;
 
 // Routes every message box to `presenter` (run on the thread that called
 // InstallMessageBoxDialogs; other threads hand their boxes over to it through

@@ -42,7 +42,7 @@ win32::PixelBufferPtr ToPixelBuffer(const EyeImage& image);
 // Renders both eyes and writes "left.bmp" and "right.bmp" into `folder`
 // (which must exist). False, with a sentence in `error`, when a file cannot
 // be written; a file that was there before is then left as it was.
-bool WriteStereoPair(const std::filesystem::path& folder, const Scene& scene, const StereoRig& rig,
-                     int width, int height, std::string* error);
+bool WriteStereoPair(const std::filesystem::path& folder, const Scene& scene, const StereoRig& rig, int width,
+                     int height, std::string* error);
 
 }  // namespace pairgen
