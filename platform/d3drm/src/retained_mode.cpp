@@ -5,6 +5,7 @@
 #include "light.h"
 #include "material.h"
 #include "mesh_builder.h"
+#include "progressive_mesh.h"
 #include "user_visual.h"
 #include "viewport.h"
 
@@ -57,6 +58,11 @@ HRESULT RetainedMode::CreateFrame(IDirect3DRMFrame3* parentInterface, IDirect3DR
 HRESULT RetainedMode::CreateMeshBuilder(IDirect3DRMMeshBuilder3** builder) {
   if (builder == nullptr) return D3DRMERR_BADVALUE;
   return Deliver(MeshBuilder::Create(textureDefaults_), builder);
+}
+
+HRESULT RetainedMode::CreateProgressiveMesh(IDirect3DRMProgressiveMesh** mesh) {
+  if (mesh == nullptr) return D3DRMERR_BADVALUE;
+  return Deliver(ProgressiveMesh::Create(textureDefaults_), mesh);
 }
 
 HRESULT RetainedMode::CreateTexture(LPD3DRMIMAGE image, IDirect3DRMTexture3** texture) {

@@ -24,6 +24,7 @@ class RetainedMode final : public IDirect3DRM, public IDirect3DRM3 {
 
   HRESULT CreateFrame(IDirect3DRMFrame3* parent, IDirect3DRMFrame3** frame) override;
   HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder3** builder) override;
+  HRESULT CreateProgressiveMesh(IDirect3DRMProgressiveMesh** mesh) override;
   HRESULT CreateTexture(LPD3DRMIMAGE image, IDirect3DRMTexture3** texture) override;
   HRESULT CreateLight(D3DRMLIGHTTYPE type, D3DCOLOR color, IDirect3DRMLight** light) override;
   HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,

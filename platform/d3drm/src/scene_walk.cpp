@@ -2,6 +2,7 @@
 
 #include "light.h"
 #include "mesh_builder.h"
+#include "progressive_mesh.h"
 #include "user_visual.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ struct Walk {
       IUnknown* visual = held.get();
       if (MeshBuilder* mesh = MeshBuilder::From(visual)) {
         out->push_back({visual, mesh, nullptr, world, color, path});
+      } else if (auto* progressive = dynamic_cast<ProgressiveMesh*>(visual)) {
+        if (MeshBuilder* shown = progressive->Shown()) out->push_back({visual, shown, nullptr, world, color, path});
       } else if (auto* user = dynamic_cast<UserVisual*>(visual)) {
         out->push_back({visual, nullptr, user, world, color, path});
       } else if (auto* instance = dynamic_cast<Frame*>(visual)) {

@@ -18,7 +18,8 @@ class UserVisual;
 
 struct PlacedVisual {
   IUnknown* visual = nullptr;       // as the frame holds it
-  MeshBuilder* mesh = nullptr;      // one of these two is set
+  MeshBuilder* mesh = nullptr;      // one of these two is set (for a progressive
+                                    // mesh, the geometry of its detail)
   UserVisual* user = nullptr;
   Matrix world;
   std::optional<D3DCOLOR> frameColor;  // replaces the mesh's colours

@@ -21,6 +21,7 @@
 #include <d3drm/d3drm_math.h>
 #include <d3drm/d3drm_mesh_builder.h>
 #include <d3drm/d3drm_object.h>
+#include <d3drm/d3drm_progressive_mesh.h>
 #include <d3drm/d3drm_texture.h>
 #include <d3drm/d3drm_types.h>
 #include <d3drm/d3drm_user_visual.h>
@@ -44,6 +45,8 @@ struct IDirect3DRM3 : IUnknown {
   // A child of `parent`, or a root frame when it is null.
   virtual HRESULT CreateFrame(IDirect3DRMFrame3* parent, IDirect3DRMFrame3** frame) = 0;
   virtual HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder3** builder) = 0;
+  // An empty progressive mesh, to be loaded.
+  virtual HRESULT CreateProgressiveMesh(IDirect3DRMProgressiveMesh** mesh) = 0;
   // A texture of a copy of `image`: 8-bit palettized images (with their
   // palette) or 16-, 24- and 32-bit RGB images with masks.
   virtual HRESULT CreateTexture(LPD3DRMIMAGE image, IDirect3DRMTexture3** texture) = 0;
