@@ -11,6 +11,9 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+#include <chrono>
+
 #include "host/control_placement.h"
 #include "host/cursor_look.h"
 #include "host/mouse_translation.h"
@@ -111,8 +114,14 @@ void ControlView::draw() {
 
 void ControlView::FrameTick(void* data) {
   auto* view = static_cast<ControlView*>(data);
+  const auto start = std::chrono::steady_clock::now();
   if (view->visible_r()) view->Refresh();
-  Fl::repeat_timeout(1.0 / FrameRate(), &ControlView::FrameTick, data);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  // Frames take at most a quarter of the time: a large view on a slow
+  // scan-out shows fewer frames a second rather than starve the program's
+  // own loop.
+  const double period = std::max(1.0 / FrameRate(), 4 * spent.count());
+  Fl::repeat_timeout(period, &ControlView::FrameTick, data);
 }
 
 // ---- Pointer ------------------------------------------------------------------

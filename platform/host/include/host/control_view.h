@@ -4,7 +4,8 @@
 // the widget is on the real screen, at its size. It shows the desktop's
 // scan-out of that rectangle (overlays and page flips included, as a person
 // would see the screen) FrameRate() times a second, redrawing only when the
-// pixels changed. Pointer moves, clicks and wheel turns over the widget reach
+// pixels changed; when taking a frame costs more than a quarter of the frame
+// time, it takes fewer. Pointer moves, clicks and wheel turns over the widget reach
 // the desktop as mouse input at the real pointer position, so the control
 // gets them as window messages; while the pointer is over the widget, the
 // widget shows the desktop's cursor shape (none when the control hides it).
