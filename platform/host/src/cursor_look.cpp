@@ -5,7 +5,6 @@
 #include <win32/gdi.h>
 #include <win32/icons.h>
 
-#include <array>
 #include <utility>
 
 namespace host {
