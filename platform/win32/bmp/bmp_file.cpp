@@ -59,8 +59,15 @@ int CreateSiblingTempFile(const std::filesystem::path& target, std::filesystem::
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix;
     for (int i = 0; i < 12; ++i) suffix += "0123456789abcdef"[digit(entropy)];
+    // Appended piece by piece: GCC 12 at -O2 and above reports a false
+    // -Wrestrict overlap for a chain that starts with "." + std::string.
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += suffix;
+    name += ".tmp";
     tempPath = target;
-    tempPath.replace_filename("." + target.filename().string() + "." + suffix + ".tmp");
+    tempPath.replace_filename(name);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -24,6 +24,17 @@ int ExitStatusOf(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The name of value `index` of writer `writer`, such as "W3V17". Appended
+// piece by piece: GCC 12 at -O2 and above reports a false -Wrestrict overlap
+// for a chain that starts with "W" + std::string.
+std::string ValueName(char kind, int writer, DWORD index) {
+  std::string name(1, kind);
+  name += std::to_string(writer);
+  name += 'V';
+  name += std::to_string(index);
+  return name;
+}
+
 class ProcessTest : public RegistryTest {};
 
 TEST_F(ProcessTest, ValueWrittenByOneProcessIsReadByAnother) {
@@ -57,7 +68,7 @@ TEST_F(ProcessTest, ConcurrentWritersKeepEachOthersValues) {
       HKEY key = nullptr;
       if (RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_SET_VALUE, &key)) return 1;
       for (DWORD i = 0; i < kValuesEach; ++i) {
-        const std::string name = "W" + std::to_string(w) + "V" + std::to_string(i);
+        const std::string name = ValueName('W', w, i);
         const DWORD value = static_cast<DWORD>(w * 1000) + i;
         if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4))
           return 2;
@@ -69,7 +80,7 @@ TEST_F(ProcessTest, ConcurrentWritersKeepEachOthersValues) {
 
   for (int w = 0; w < kWriters; ++w) {
     for (DWORD i = 0; i < kValuesEach; ++i) {
-      const std::string name = "W" + std::to_string(w) + "V" + std::to_string(i);
+      const std::string name = ValueName('W', w, i);
       DWORD value = 0;
       DWORD size = sizeof value;
       ASSERT_EQ(RegQueryValueExA(key_, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
@@ -93,7 +104,7 @@ TEST_F(ProcessTest, ConcurrentThreadsKeepEachOthersValues) {
         return;
       }
       for (DWORD i = 0; i < kValuesEach; ++i) {
-        const std::string name = "T" + std::to_string(t) + "V" + std::to_string(i);
+        const std::string name = ValueName('T', t, i);
         if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4)) ++failures[t];
       }
       RegCloseKey(key);
