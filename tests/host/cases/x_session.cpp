@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,15 +159,23 @@ PrivateXServer::PrivateXServer(const std::string& geometry) {
   fcntl(ready[0], F_SETFD, FD_CLOEXEC);
   std::vector<std::string> words{
       *xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", geometry, "-nolisten", "tcp"};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv = ArgvOf(words);
-  const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  // Started by hand rather than posix_spawn so that the server ends with the
+  // test even when the test dies without running its destructors.
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (quiet >= 0) {
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+    }
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+  }
+  if (quiet >= 0) close(quiet);
   close(ready[1]);
-  if (spawned != 0) {
+  if (pid_ < 0) {
     pid_ = -1;
     close(ready[0]);
     problem_ = "Xvfb could not be started";
