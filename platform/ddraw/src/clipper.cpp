@@ -5,6 +5,7 @@
 
 #include <win32/gdi_device.h>
 #include <win32/paint.h>
+#include <win32/rect_list.h>
 #include <win32/window.h>
 
 #include <algorithm>
@@ -82,15 +83,7 @@ HRESULT Clipper::GetClipList(LPRECT clip, LPRGNDATA data, LPDWORD size) {
     std::lock_guard lock(Bookkeeping());
     lastRead_ = *rects;
   }
-  if (clip != nullptr) {
-    std::vector<RECT> cut;
-    for (const RECT& r : *rects) {
-      const RECT c{std::max(r.left, clip->left), std::max(r.top, clip->top), std::min(r.right, clip->right),
-                   std::min(r.bottom, clip->bottom)};
-      if (c.left < c.right && c.top < c.bottom) cut.push_back(c);
-    }
-    rects = std::move(cut);
-  }
+  if (clip != nullptr) rects = win32::ClipTo(*rects, *clip);
   const DWORD needed = static_cast<DWORD>(sizeof(RGNDATAHEADER) + rects->size() * sizeof(RECT));
   if (data == nullptr) {
     *size = needed;
@@ -105,15 +98,7 @@ HRESULT Clipper::GetClipList(LPRECT clip, LPRGNDATA data, LPDWORD size) {
   header.iType = RDH_RECTANGLES;
   header.nCount = static_cast<DWORD>(rects->size());
   header.nRgnSize = static_cast<DWORD>(rects->size() * sizeof(RECT));
-  if (!rects->empty()) {
-    header.rcBound = rects->front();
-    for (const RECT& r : *rects) {
-      header.rcBound.left = std::min(header.rcBound.left, r.left);
-      header.rcBound.top = std::min(header.rcBound.top, r.top);
-      header.rcBound.right = std::max(header.rcBound.right, r.right);
-      header.rcBound.bottom = std::max(header.rcBound.bottom, r.bottom);
-    }
-  }
+  header.rcBound = win32::Bounds(*rects);
   data->rdh = header;
   if (!rects->empty()) std::memcpy(data->Buffer, rects->data(), rects->size() * sizeof(RECT));
   return DD_OK;

@@ -3,10 +3,10 @@
 #include <win32/gdi_device.h>
 #include <win32/gdi_draw.h>
 #include <win32/icons.h>
+#include <win32/rect_list.h>
 
 #include "icon_object.h"
 
-#include <algorithm>
 #include <mutex>
 
 namespace win32 {
@@ -78,8 +78,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
   const RECT area{x + state.logicalToBuffer.x, y + state.logicalToBuffer.y,
                   x + state.logicalToBuffer.x + width, y + state.logicalToBuffer.y + height};
   for (const RECT& clip : state.clip) {
-    const RECT part{std::max(area.left, clip.left), std::max(area.top, clip.top),
-                    std::min(area.right, clip.right), std::min(area.bottom, clip.bottom)};
+    const RECT part = Intersection(area, clip);  // (0,0,0,0) when they miss: no rows
     for (int py = part.top; py < part.bottom; ++py) {
       // Nearest icon pixel under each destination pixel's centre.
       const int iy = static_cast<int>((2LL * (py - area.top) + 1) * icon->height / (2LL * height));

@@ -2,6 +2,7 @@
 #include <win32/gdi_dc.h>
 #include <win32/gdi_device.h>
 #include <win32/gdi_text.h>
+#include <win32/rect_list.h>
 
 #include "text_fonts.h"
 #include "text_paint.h"
@@ -95,15 +96,7 @@ std::vector<Line> LayOut(std::string_view text, UINT format, const Font& font, i
 
 // The DC's clip narrowed to a logical rectangle.
 std::vector<RECT> Narrowed(const DcState& state, const RECT& logical) {
-  const RECT limit{logical.left + state.logicalToBuffer.x, logical.top + state.logicalToBuffer.y,
-                   logical.right + state.logicalToBuffer.x, logical.bottom + state.logicalToBuffer.y};
-  std::vector<RECT> result;
-  for (const RECT& clip : state.clip) {
-    const RECT part{std::max(clip.left, limit.left), std::max(clip.top, limit.top),
-                    std::min(clip.right, limit.right), std::min(clip.bottom, limit.bottom)};
-    if (part.left < part.right && part.top < part.bottom) result.push_back(part);
-  }
-  return result;
+  return ClipTo(state.clip, Offset(logical, state.logicalToBuffer.x, state.logicalToBuffer.y));
 }
 
 }  // namespace

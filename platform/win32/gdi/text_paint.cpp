@@ -1,6 +1,7 @@
 #include "text_paint.h"
 
-#include <algorithm>
+#include <win32/rect_list.h>
+
 #include <mutex>
 
 namespace win32 {
@@ -22,12 +23,10 @@ COLORREF Mix(COLORREF under, COLORREF over, int coverage) {
 
 template <class F>
 void TextPainter::ForEachClipped(const RECT& logical, F&& visit) const {
-  const RECT area{logical.left + state_.logicalToBuffer.x, logical.top + state_.logicalToBuffer.y,
-                  logical.right + state_.logicalToBuffer.x, logical.bottom + state_.logicalToBuffer.y};
+  const RECT area = Offset(logical, state_.logicalToBuffer.x, state_.logicalToBuffer.y);
   for (const RECT& clip : state_.clip) {
-    const RECT part{std::max(area.left, clip.left), std::max(area.top, clip.top),
-                    std::min(area.right, clip.right), std::min(area.bottom, clip.bottom)};
-    if (part.left < part.right && part.top < part.bottom) visit(part);
+    const RECT part = Intersection(area, clip);
+    if (!IsEmptyRect(part)) visit(part);
   }
 }
 
