@@ -7,6 +7,9 @@
 #include "descriptions.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace ddraw {
 
@@ -108,63 +111,54 @@ HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE4* surfa
 
 namespace {
 
-// The attached surfaces with a reference each, so that callbacks run
-// without the lock and may release what they are handed.
+using DescribedSurfaces = std::vector<std::pair<Surface*, DDSURFACEDESC2>>;
+
+// The attached surfaces with their descriptions and a reference each, taken
+// under the bookkeeping lock, so that callbacks run without the lock and may
+// release what they are handed.
 template <class Attachments>
-std::vector<Surface*> Referenced(const Attachments& attachments) {
-  std::vector<Surface*> out;
+DescribedSurfaces Described(const Attachments& attachments) {
+  std::lock_guard lock(Bookkeeping());
+  DescribedSurfaces out;
   for (const auto& a : attachments) {
+    DDSURFACEDESC2 desc;
+    a.surface->DescribeLocked(&desc);
     a.surface->AddRef();
-    out.push_back(a.surface);
+    out.emplace_back(a.surface, desc);
   }
   return out;
+}
+
+// Hands the surfaces to `deliver` until it answers DDENUMRET_CANCEL; the
+// callback owns the reference of each surface it is handed, and the
+// references of those it never sees are dropped here.
+template <class Deliver>
+void HandOut(DescribedSurfaces found, Deliver deliver) {
+  bool going = true;
+  for (auto& [s, desc] : found) {
+    if (going)
+      going = deliver(s, &desc) != DDENUMRET_CANCEL;
+    else
+      s->Release();
+  }
 }
 
 }  // namespace
 
 HRESULT Surface::EnumAttachedSurfaces(LPVOID context, LPDDENUMSURFACESCALLBACK callback) {
   if (callback == nullptr) return DDERR_INVALIDPARAMS;
-  std::vector<std::pair<Surface*, DDSURFACEDESC2>> found;
-  {
-    std::lock_guard lock(Bookkeeping());
-    for (Surface* s : Referenced(attachments_)) {
-      DDSURFACEDESC2 desc;
-      s->DescribeLocked(&desc);
-      found.emplace_back(s, desc);
-    }
-  }
-  bool going = true;
-  for (auto& [s, wide] : found) {
-    if (!going) {
-      s->Release();
-      continue;
-    }
+  HandOut(Described(attachments_), [&](Surface* s, DDSURFACEDESC2* wide) {
     DDSURFACEDESC desc;
-    Narrow(wide, &desc);
-    going = callback(s->AsV1(), &desc, context) != DDENUMRET_CANCEL;  // the callback owns the reference
-  }
+    Narrow(*wide, &desc);
+    return callback(s->AsV1(), &desc, context);
+  });
   return DD_OK;
 }
 
 HRESULT Surface::EnumAttachedSurfaces(LPVOID context, LPDDENUMSURFACESCALLBACK2 callback) {
   if (callback == nullptr) return DDERR_INVALIDPARAMS;
-  std::vector<std::pair<Surface*, DDSURFACEDESC2>> found;
-  {
-    std::lock_guard lock(Bookkeeping());
-    for (Surface* s : Referenced(attachments_)) {
-      DDSURFACEDESC2 desc;
-      s->DescribeLocked(&desc);
-      found.emplace_back(s, desc);
-    }
-  }
-  bool going = true;
-  for (auto& [s, desc] : found) {
-    if (!going) {
-      s->Release();
-      continue;
-    }
-    going = callback(s->AsV4(), &desc, context) != DDENUMRET_CANCEL;
-  }
+  HandOut(Described(attachments_),
+          [&](Surface* s, DDSURFACEDESC2* desc) { return callback(s->AsV4(), desc, context); });
   return DD_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "surface.h"
 
 #include "bookkeeping.h"
+#include "descriptions.h"
 
 #include <win32/gdi_dc.h>
 #include <win32/gdi_device.h>
@@ -60,15 +61,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE eve
   if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC) || event != nullptr) return DDERR_INVALIDPARAMS;
   DDSURFACEDESC2 wide;
   const HRESULT result = LockCommon(rect, &wide, flags);
-  if (SUCCEEDED(result)) {
-    desc->dwFlags = wide.dwFlags;
-    desc->dwWidth = wide.dwWidth;
-    desc->dwHeight = wide.dwHeight;
-    desc->lPitch = wide.lPitch;
-    desc->lpSurface = wide.lpSurface;
-    desc->ddpfPixelFormat = wide.ddpfPixelFormat;
-    desc->ddsCaps.dwCaps = wide.ddsCaps.dwCaps;
-  }
+  if (SUCCEEDED(result)) Narrow(wide, desc);
   return result;
 }
 
