@@ -46,31 +46,24 @@ Window* DeepestAt(Window* w, POINT screen) {
   return w;
 }
 
+// One of a window's rectangles, read under the desktop lock.
+BOOL ReadRect(HWND hwnd, LPRECT rect, RECT (*of)(const Window*)) {
+  DesktopState& state = DesktopState::Get();
+  std::lock_guard lock(state.mutex);
+  Window* w = state.Find(hwnd);
+  if (w == nullptr || rect == nullptr) {
+    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *rect = of(w);
+  return TRUE;
+}
+
 }  // namespace
 
-BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-  DesktopState& state = DesktopState::Get();
-  std::lock_guard lock(state.mutex);
-  Window* w = state.Find(hwnd);
-  if (w == nullptr || rect == nullptr) {
-    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  *rect = WindowRectOnScreen(w);
-  return TRUE;
-}
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) { return ReadRect(hwnd, rect, WindowRectOnScreen); }
 
-BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  DesktopState& state = DesktopState::Get();
-  std::lock_guard lock(state.mutex);
-  Window* w = state.Find(hwnd);
-  if (w == nullptr || rect == nullptr) {
-    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  *rect = ClientRectOf(w);
-  return TRUE;
-}
+BOOL GetClientRect(HWND hwnd, LPRECT rect) { return ReadRect(hwnd, rect, ClientRectOf); }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
   DesktopState& state = DesktopState::Get();

@@ -121,14 +121,18 @@ class DesktopTest : public ::testing::Test {
     }
   }
 
-  // Fills a window's client area through GetDC.
-  static void FillThroughDc(HWND hwnd, COLORREF color) {
-    HDC hdc = GetDC(hwnd);
-    ASSERT_NE(hdc, nullptr);
+  // Fills `r` (logical coordinates of the DC) with a solid colour.
+  static void FillWithColor(HDC hdc, RECT r, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
-    RECT r{-1000, -1000, 1000, 1000};
     FillRect(hdc, &r, brush);
     DeleteObject(brush);
+  }
+
+  // Fills a window's client area through GetDC (the whole screen for null).
+  static void FillThroughDc(HWND hwnd, COLORREF color, RECT r = {-1000, -1000, 10000, 10000}) {
+    HDC hdc = GetDC(hwnd);
+    ASSERT_NE(hdc, nullptr);
+    FillWithColor(hdc, r, color);
     ReleaseDC(hwnd, hdc);
   }
 
@@ -139,14 +143,7 @@ class DesktopTest : public ::testing::Test {
     return win32::PixelToColor(win32::ReadPixel(*screen, x, y), *screen);
   }
 
-  static void ClearScreen() {
-    HDC hdc = GetDC(nullptr);
-    RECT all{0, 0, 10000, 10000};
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(hdc, &all, black);
-    DeleteObject(black);
-    ReleaseDC(nullptr, hdc);
-  }
+  static void ClearScreen() { FillThroughDc(nullptr, RGB(0, 0, 0)); }
 
  private:
   std::vector<HWND> created_;

@@ -8,13 +8,7 @@ namespace {
 
 class ScanOutTest : public DesktopTest {
  protected:
-  void FillScreenRect(RECT r, COLORREF color) {
-    HDC hdc = GetDC(nullptr);
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(hdc, &r, brush);
-    DeleteObject(brush);
-    ReleaseDC(nullptr, hdc);
-  }
+  void FillScreenRect(RECT r, COLORREF color) { FillThroughDc(nullptr, color, r); }
 };
 
 struct DepthCase {

@@ -129,10 +129,7 @@ TEST_F(WindowDcTest, BeginPaintClipsToTheUpdateRegionAndErasesWithTheClassBrush)
   EXPECT_EQ(ps.rcPaint.right, 15);
   EXPECT_EQ(ScreenPixel(16, 16), kGreen);
   EXPECT_EQ(ScreenPixel(30, 30), kBlack) << "erasing stays inside the update region";
-  RECT all{0, 0, 40, 40};
-  HBRUSH red = CreateSolidBrush(kRed);
-  FillRect(hdc, &all, red);
-  DeleteObject(red);
+  FillWithColor(hdc, RECT{0, 0, 40, 40}, kRed);
   EndPaint(hwnd, &ps);
   EXPECT_EQ(ScreenPixel(16, 16), kRed);
   EXPECT_EQ(ScreenPixel(30, 30), kBlack);
@@ -154,10 +151,7 @@ TEST_F(WindowDcTest, InvalidatingARegionMarksExactlyItsPixels) {
   DeleteObject(b);
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
-  RECT all{0, 0, 60, 60};
-  HBRUSH red = CreateSolidBrush(kRed);
-  FillRect(hdc, &all, red);
-  DeleteObject(red);
+  FillWithColor(hdc, RECT{0, 0, 60, 60}, kRed);
   EndPaint(hwnd, &ps);
   EXPECT_EQ(ScreenPixel(9, 9), kRed);
   EXPECT_EQ(ScreenPixel(35, 49), kRed);
