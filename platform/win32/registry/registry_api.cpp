@@ -35,6 +35,25 @@ LSTATUS CopyData(const Value& value, LPDWORD type, LPBYTE data, LPDWORD dataSize
   return ERROR_SUCCESS;
 }
 
+// The open key behind `handle`, if it was opened with `right`; otherwise null,
+// with the reason in `status`.
+std::shared_ptr<const OpenKey> KeyAllowing(HKEY handle, REGSAM right, LONG& status) {
+  auto key = KeyHandles::Instance().Resolve(handle, status);
+  if (key && !key->Allows(right)) {
+    status = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
+  return key;
+}
+
+// The values of the key behind `handle`, which must allow reading them.
+LSTATUS ReadValuesOf(HKEY handle, ValueList& values) {
+  LONG status = ERROR_SUCCESS;
+  const auto key = KeyAllowing(handle, KEY_QUERY_VALUE, status);
+  if (!key) return status;
+  return ReadValues(*key, values);
+}
+
 // Runs `change` on the key's values under the tree lock and writes the
 // result back when it succeeds.
 template <typename Change>
@@ -90,12 +109,8 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD /*reserved*/, LPSTR /*key
 LSTATUS RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD /*reserved*/, LPDWORD type, LPBYTE data,
                          LPDWORD dataSize) {
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
-  LONG status = ERROR_SUCCESS;
-  const auto key = KeyHandles::Instance().Resolve(handle, status);
-  if (!key) return status;
-  if (!key->Allows(KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   ValueList values;
-  if (status = ReadValues(*key, values); status != ERROR_SUCCESS) return status;
+  if (const LSTATUS status = ReadValuesOf(handle, values); status != ERROR_SUCCESS) return status;
   const Value* value = values.Find(NameOf(name));
   if (!value) return ERROR_FILE_NOT_FOUND;
   return CopyData(*value, type, data, dataSize);
@@ -108,9 +123,8 @@ LSTATUS RegSetValueExA(HKEY handle, LPCSTR name, DWORD /*reserved*/, DWORD type,
       !IsWritableValueName(valueName))
     return ERROR_INVALID_PARAMETER;
   LONG status = ERROR_SUCCESS;
-  const auto key = KeyHandles::Instance().Resolve(handle, status);
+  const auto key = KeyAllowing(handle, KEY_SET_VALUE, status);
   if (!key) return status;
-  if (!key->Allows(KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   Value value{std::string(valueName), type, std::vector<BYTE>(data, data + dataSize)};
   return ChangeValues(*key, [&](ValueList& values) {
     values.Set(std::move(value));
@@ -120,9 +134,8 @@ LSTATUS RegSetValueExA(HKEY handle, LPCSTR name, DWORD /*reserved*/, DWORD type,
 
 LSTATUS RegDeleteValueA(HKEY handle, LPCSTR name) {
   LONG status = ERROR_SUCCESS;
-  const auto key = KeyHandles::Instance().Resolve(handle, status);
+  const auto key = KeyAllowing(handle, KEY_SET_VALUE, status);
   if (!key) return status;
-  if (!key->Allows(KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   return ChangeValues(*key, [&](ValueList& values) {
     return values.Remove(NameOf(name)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
@@ -133,9 +146,8 @@ LSTATUS RegDeleteKeyA(HKEY handle, LPCSTR subKey) {
   if (path.status != ERROR_SUCCESS) return path.status;
   if (path.folders.empty()) return ERROR_INVALID_PARAMETER;
   LONG status = ERROR_SUCCESS;
-  const auto key = KeyHandles::Instance().Resolve(handle, status);
+  const auto key = KeyAllowing(handle, KEY_CREATE_SUB_KEY, status);
   if (!key) return status;
-  if (!key->Allows(KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
 
   const std::string last = path.folders.back();
   path.folders.pop_back();
@@ -149,12 +161,8 @@ LSTATUS RegDeleteKeyA(HKEY handle, LPCSTR subKey) {
 LSTATUS RegEnumValueA(HKEY handle, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD /*reserved*/,
                       LPDWORD type, LPBYTE data, LPDWORD dataSize) {
   if (!name || !nameSize || (data && !dataSize)) return ERROR_INVALID_PARAMETER;
-  LONG status = ERROR_SUCCESS;
-  const auto key = KeyHandles::Instance().Resolve(handle, status);
-  if (!key) return status;
-  if (!key->Allows(KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   ValueList values;
-  if (status = ReadValues(*key, values); status != ERROR_SUCCESS) return status;
+  if (const LSTATUS status = ReadValuesOf(handle, values); status != ERROR_SUCCESS) return status;
   if (index >= values.values().size()) return ERROR_NO_MORE_ITEMS;
 
   const Value& value = values.values()[index];
