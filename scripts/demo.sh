@@ -6,8 +6,9 @@
 # by duopanel-pairgen). Without one it writes a snapshot of every stereo mode,
 # with stereo on, into out/ and lists the files.
 #
-#   scripts/demo.sh             window or snapshots, whichever the machine allows
-#   scripts/demo.sh --snapshots snapshots even when there is a display
+#   scripts/demo.sh              window or snapshots, whichever the machine allows
+#   scripts/demo.sh --snapshots  snapshots even when there is a display
+#   scripts/demo.sh --build DIR  build in DIR instead of build/
 #
 # Arguments after `--` go to pairdemo's window (for example `-- --vsync-rate 100`).
 set -euo pipefail
@@ -15,10 +16,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 force_snapshots=0
+build=build
 window_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --snapshots) force_snapshots=1 ;;
+    --build)
+      [ $# -ge 2 ] || { echo "demo.sh: --build needs a folder" >&2; exit 2; }
+      build=$2; shift ;;
     --) shift; window_args=("$@"); break ;;
     *) echo "demo.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -27,17 +32,20 @@ done
 
 scripts/setup.sh
 
-build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUOPANEL_WERROR=ON
 cmake --build "$build" --target pairdemo duopanel-pairgen duopanel-vsync vireo-driver shutctl
 
-run_dir="$root/$build/demo-run"
+case "$build" in
+  /*) build_dir=$build ;;
+  *) build_dir=$root/$build ;;
+esac
+run_dir="$build_dir/demo-run"
 if [ ! -f "$run_dir/left.bmp" ] || [ ! -f "$run_dir/right.bmp" ]; then
-  "$build/bin/duopanel-pairgen" "$run_dir"
+  "$build_dir/bin/duopanel-pairgen" "$run_dir"
 fi
 
 # The glasses link starts the driver through "shutctl.exe off", found on PATH.
-export PATH="$root/$build/bin:$PATH"
+export PATH="$build_dir/bin:$PATH"
 cd "$run_dir"
 
 # pairdemo exits with 3 when no X display can be opened.
