@@ -2,18 +2,16 @@
 
 #include <vireo/protocol.h>
 
+#include <win32/process.h>
 #include <win32/ticks.h>
 #include <win32/window.h>
 
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 extern char** environ;
 
@@ -22,11 +20,6 @@ namespace {
 
 constexpr char kDriverProgram[] = "vireo-driver";
 constexpr DWORD kPollMs = 10;
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
 
 std::optional<std::string> OwnFolder() {
   char path[PATH_MAX];
@@ -38,30 +31,16 @@ std::optional<std::string> OwnFolder() {
   return self.substr(0, slash);
 }
 
-// Relative entries of $PATH are skipped: a program planted in whatever the
-// working directory is must never be taken for the driver.
-std::optional<std::string> FindOnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path ? path : "";
-  while (!folders.empty()) {
-    const std::size_t colon = folders.find(':');
-    const std::string_view folder = folders.substr(0, colon);
-    folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-    if (folder.empty() || folder.front() != '/') continue;
-    std::string candidate = std::string(folder) + "/" + program;
-    if (IsExecutableFile(candidate)) return candidate;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> FindDriverProgram() {
   if (const auto folder = OwnFolder()) {
     std::string beside = *folder + "/" + kDriverProgram;
-    if (IsExecutableFile(beside)) return beside;
+    if (win32::IsExecutableFile(beside)) return beside;
   }
-  return FindOnPath(kDriverProgram);
+  // Relative entries of $PATH are skipped: a program planted in whatever the
+  // working directory is must never be taken for the driver.
+  return win32::FindProgramOnPath(kDriverProgram);
 }
 
 std::optional<pid_t> StartProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -19,30 +18,6 @@ namespace win32 {
 namespace {
 
 constexpr UINT kStarted = 33;  // any value above 31 means success
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// The file to run for `program`: a name with a '/' as it stands, otherwise
-// the first match in the absolute directories of $PATH. Relative entries
-// (and the empty one, meaning the current directory) are skipped, so a file
-// planted in the working directory is never run by mistake.
-std::optional<std::string> FindOnPath(const std::string& program) {
-  if (program.find('/') != std::string::npos) return program;
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    const std::string_view dir = dirs.substr(0, colon);
-    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-    if (dir.empty() || dir.front() != '/') continue;
-    std::string candidate = std::string(dir) + "/" + program;
-    if (IsExecutableFile(candidate)) return candidate;
-  }
-  return std::nullopt;
-}
 
 bool EndsWithExe(const std::string& name) {
   if (name.size() <= 4) return false;
@@ -135,8 +110,8 @@ UINT WinExec(LPCSTR commandLine, UINT /*show*/) {
   if (!words || words->empty() || (*words)[0].empty()) return ERROR_FILE_NOT_FOUND;
 
   const std::string& program = (*words)[0];
-  auto file = win32::FindOnPath(program);
-  if (!file && win32::EndsWithExe(program)) file = win32::FindOnPath(program.substr(0, program.size() - 4));
+  auto file = win32::FindProgramOnPath(program);
+  if (!file && win32::EndsWithExe(program)) file = win32::FindProgramOnPath(program.substr(0, program.size() - 4));
   if (!file) return ERROR_FILE_NOT_FOUND;
 
   std::vector<char*> argv;

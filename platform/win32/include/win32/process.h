@@ -41,6 +41,16 @@ UINT WinExec(LPCSTR commandLine, UINT show);
 
 namespace win32 {
 
+// Whether `path` is a regular file this process may execute.
+bool IsExecutableFile(const std::string& path);
+
+// The file to run for `program`: a name with a '/' as it stands, otherwise
+// the first executable file of that name in the absolute directories of
+// $PATH (/usr/local/bin:/usr/bin:/bin when it is unset). Relative entries,
+// and the empty one that means the working directory, are skipped, so that a
+// file planted there is never run by mistake.
+std::optional<std::string> FindProgramOnPath(const std::string& program);
+
 // The words of a command line as WinExec splits them; nothing when a quote
 // is left open.
 std::optional<std::vector<std::string>> SplitCommandLine(std::string_view commandLine);
