@@ -59,33 +59,28 @@ BOOL ReadRect(HWND hwnd, LPRECT rect, RECT (*of)(const Window*)) {
   return TRUE;
 }
 
+// Moves `point` by the window's client origin on the screen, `sign` times:
+// +1 from client to screen coordinates, -1 back.
+BOOL MoveByClientOrigin(HWND hwnd, LPPOINT point, int sign) {
+  DesktopState& state = DesktopState::Get();
+  std::lock_guard lock(state.mutex);
+  Window* w = state.Find(hwnd);
+  if (w == nullptr || point == nullptr) return FALSE;
+  const POINT origin = ClientOriginOnScreen(w);
+  point->x += sign * origin.x;
+  point->y += sign * origin.y;
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) { return ReadRect(hwnd, rect, WindowRectOnScreen); }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) { return ReadRect(hwnd, rect, ClientRectOf); }
 
-BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
-  DesktopState& state = DesktopState::Get();
-  std::lock_guard lock(state.mutex);
-  Window* w = state.Find(hwnd);
-  if (w == nullptr || point == nullptr) return FALSE;
-  const POINT origin = ClientOriginOnScreen(w);
-  point->x += origin.x;
-  point->y += origin.y;
-  return TRUE;
-}
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) { return MoveByClientOrigin(hwnd, point, +1); }
 
-BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-  DesktopState& state = DesktopState::Get();
-  std::lock_guard lock(state.mutex);
-  Window* w = state.Find(hwnd);
-  if (w == nullptr || point == nullptr) return FALSE;
-  const POINT origin = ClientOriginOnScreen(w);
-  point->x -= origin.x;
-  point->y -= origin.y;
-  return TRUE;
-}
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) { return MoveByClientOrigin(hwnd, point, -1); }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
   DesktopState& state = DesktopState::Get();

@@ -70,16 +70,8 @@ std::shared_ptr<Event> OpenOrCreate(std::string_view name, bool create, bool man
 // the waiters.
 template <class Change>
 BOOL ChangeEvent(HANDLE handle, Change change) {
-  DWORD access = 0;
-  const auto event = LookupHandleAs<Event>(handle, &access);
-  if (!event) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if ((access & EVENT_MODIFY_STATE) == 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
+  const auto event = LookupHandleWithRights<Event>(handle, EVENT_MODIFY_STATE);
+  if (!event) return FALSE;
   WaitHub& hub = WaitHub::Instance();
   WaitHub::Lock lock(hub);
   change(*event);

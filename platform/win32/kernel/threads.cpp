@@ -69,17 +69,8 @@ void Register(std::shared_ptr<ThreadRecord> record) {
 // thread) when it grants `rights`; sets the error otherwise.
 std::shared_ptr<ThreadRecord> RecordOf(HANDLE handle, DWORD rights) {
   if (handle == CurrentThreadPseudoHandle()) return CurrentThreadRecord();
-  DWORD access = 0;
-  const auto thread = LookupHandleAs<ThreadObject>(handle, &access);
-  if (!thread) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if ((access & rights) == 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  return thread->record();
+  const auto thread = LookupHandleWithRights<ThreadObject>(handle, rights);
+  return thread ? thread->record() : nullptr;
 }
 
 bool IsThreadPriority(int priority) {

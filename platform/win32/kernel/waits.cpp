@@ -23,17 +23,7 @@ std::shared_ptr<Waitable> Resolve(HANDLE handle) {
     static const auto never = std::make_shared<NeverSignaled>();
     return never;
   }
-  DWORD access = 0;
-  auto waitable = LookupHandleAs<Waitable>(handle, &access);
-  if (!waitable) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if ((access & SYNCHRONIZE) == 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  return waitable;
+  return LookupHandleWithRights<Waitable>(handle, SYNCHRONIZE);
 }
 
 struct Waiter {

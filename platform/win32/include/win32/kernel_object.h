@@ -6,6 +6,7 @@
 // closed; several handles may share one object.
 #pragma once
 
+#include <win32/error.h>
 #include <win32/types.h>
 
 #include <memory>
@@ -36,6 +37,24 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle, DWORD* access = nullptr) {
   if (!entry) return nullptr;
   if (access) *access = entry->access;
   return std::dynamic_pointer_cast<T>(entry->object);
+}
+
+// The object behind `handle` when it is open, of type T and opened with one
+// of `rights`; otherwise null, with ERROR_INVALID_HANDLE or
+// ERROR_ACCESS_DENIED as the calling thread's last error.
+template <class T>
+std::shared_ptr<T> LookupHandleWithRights(HANDLE handle, DWORD rights) {
+  DWORD access = 0;
+  auto object = LookupHandleAs<T>(handle, &access);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if ((access & rights) == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return object;
 }
 
 }  // namespace win32
