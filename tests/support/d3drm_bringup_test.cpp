@@ -71,6 +71,7 @@ class CountingRetainedMode final : public IDirect3DRM, public IDirect3DRM3 {
   HRESULT LoadTexture(LPCSTR, IDirect3DRMTexture3**) override { return E_NOTIMPL; }
   HRESULT SetDefaultTextureColors(DWORD) override { return E_NOTIMPL; }
   HRESULT SetDefaultTextureShades(DWORD) override { return E_NOTIMPL; }
+  HRESULT LoadTextureFromResource(HMODULE, LPCSTR, LPCSTR, IDirect3DRMTexture3**) override { return E_NOTIMPL; }
 
   ULONG references = 1;
 

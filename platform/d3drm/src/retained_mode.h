@@ -41,6 +41,7 @@ class RetainedMode final : public IDirect3DRM, public IDirect3DRM3 {
   HRESULT LoadTexture(LPCSTR fileName, IDirect3DRMTexture3** texture) override;
   HRESULT SetDefaultTextureColors(DWORD colors) override;
   HRESULT SetDefaultTextureShades(DWORD shades) override;
+  HRESULT LoadTextureFromResource(HMODULE module, LPCSTR name, LPCSTR type, IDirect3DRMTexture3** texture) override;
 
  private:
   RetainedMode() = default;

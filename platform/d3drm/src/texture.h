@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ HRESULT ConvertImage(const D3DRMIMAGE& image, std::vector<std::uint32_t>* pixels
 // Reads a .bmp file. D3DRMERR_FILENOTFOUND, D3DRMERR_BADFILE.
 HRESULT ReadBitmapFile(const std::filesystem::path& path, int* width, int* height,
                        std::vector<std::uint32_t>* pixels, bool* hasAlpha);
+
+// Decodes the bytes of a .bmp file held in memory. D3DRMERR_BADFILE.
+HRESULT DecodeBitmap(std::span<const std::uint8_t> bmpFile, int* width, int* height,
+                     std::vector<std::uint32_t>* pixels, bool* hasAlpha);
 
 // The ramp settings that new textures start with.
 struct TextureDefaults {

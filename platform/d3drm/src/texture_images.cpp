@@ -60,16 +60,13 @@ HRESULT ConvertImage(const D3DRMIMAGE& image, std::vector<std::uint32_t>* pixels
   return D3DRM_OK;
 }
 
-HRESULT ReadBitmapFile(const std::filesystem::path& path, int* width, int* height,
-                       std::vector<std::uint32_t>* pixels, bool* hasAlpha) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return D3DRMERR_FILENOTFOUND;
-  win32::BmpLimits limits;
-  limits.maxDimension = kMaxTextureSide;
-  auto decoded = win32::ReadBmpFile(path, limits);
-  if (!decoded) return D3DRMERR_BADFILE;
-  const win32::PixelBuffer& buffer = *decoded->pixels;
-  const bool alpha = decoded->info.alphaMask != 0 && buffer.format.bitCount == 32;
+namespace {
+
+// The pixels of a decoded bitmap in this library's layout.
+void TexturePixels(const win32::BmpImage& decoded, int* width, int* height, std::vector<std::uint32_t>* pixels,
+                   bool* hasAlpha) {
+  const win32::PixelBuffer& buffer = *decoded.pixels;
+  const bool alpha = decoded.info.alphaMask != 0 && buffer.format.bitCount == 32;
   *width = buffer.width;
   *height = buffer.height;
   *hasAlpha = alpha;
@@ -84,6 +81,31 @@ HRESULT ReadBitmapFile(const std::filesystem::path& path, int* width, int* heigh
           GetBValue(color);
     }
   }
+}
+
+win32::BmpLimits TextureLimits() {
+  win32::BmpLimits limits;
+  limits.maxDimension = kMaxTextureSide;
+  return limits;
+}
+
+}  // namespace
+
+HRESULT ReadBitmapFile(const std::filesystem::path& path, int* width, int* height,
+                       std::vector<std::uint32_t>* pixels, bool* hasAlpha) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return D3DRMERR_FILENOTFOUND;
+  auto decoded = win32::ReadBmpFile(path, TextureLimits());
+  if (!decoded) return D3DRMERR_BADFILE;
+  TexturePixels(*decoded, width, height, pixels, hasAlpha);
+  return D3DRM_OK;
+}
+
+HRESULT DecodeBitmap(std::span<const std::uint8_t> bmpFile, int* width, int* height,
+                     std::vector<std::uint32_t>* pixels, bool* hasAlpha) {
+  auto decoded = win32::DecodeBmp(bmpFile, TextureLimits());
+  if (!decoded) return D3DRMERR_BADFILE;
+  TexturePixels(*decoded, width, height, pixels, hasAlpha);
   return D3DRM_OK;
 }
 

@@ -68,6 +68,16 @@ std::string ProgramName() {
 
 }  // namespace
 
+std::optional<std::string> CanonicalModuleName(std::string_view name) { return CanonicalName(name); }
+
+std::optional<ModuleIdentity> IdentifyModule(HMODULE module) {
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  for (const HINSTANCE__& known : table.modules)
+    if (&known == module) return ModuleIdentity{known.name, known.isProgram};
+  return std::nullopt;
+}
+
 void RegisterModule(std::string_view name, std::span<const ModuleEntry> entries) {
   const auto canonical = CanonicalName(name);
   if (!canonical) return;

@@ -74,6 +74,13 @@ struct IDirect3DRM3 : IUnknown {
   // The colours and shades that new textures take.
   virtual HRESULT SetDefaultTextureColors(DWORD colors) = 0;
   virtual HRESULT SetDefaultTextureShades(DWORD shades) = 0;
+  // A texture of the bitmap resource `name` of `module` (null: the
+  // program's), named after the resource. `type` null or RT_BITMAP means a
+  // bitmap resource (a packed DIB); a resource of any other type must hold a
+  // whole .bmp file. D3DRMERR_NOTFOUND when there is no such resource,
+  // D3DRMERR_BADFILE when it is not a bitmap.
+  virtual HRESULT LoadTextureFromResource(HMODULE module, LPCSTR name, LPCSTR type,
+                                          IDirect3DRMTexture3** texture) = 0;
 
  protected:
   ~IDirect3DRM3() = default;

@@ -8,7 +8,9 @@
 
 #include <win32/types.h>
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // An entry point of unknown type, cast to its real type by the caller. It is
@@ -50,6 +52,19 @@ struct ModuleEntry {
 // Registers (or replaces the entries of) a module such as "ddraw.dll".
 // Typically called once by the module's start-up code.
 void RegisterModule(std::string_view name, std::span<const ModuleEntry> entries);
+
+// Module names as they compare: lower case, with the extension ("DDRAW" ->
+// "ddraw.dll"). Nothing for an empty name or a path.
+std::optional<std::string> CanonicalModuleName(std::string_view name);
+
+// Which module a handle stands for, for services kept by module name (such
+// as resources). Any handle this table ever gave out is known, loaded or not.
+struct ModuleIdentity {
+  std::string name;        // canonical; the process's name for the program
+  bool isProgram = false;  // the handle GetModuleHandleA(nullptr) gives
+};
+// Nothing for a handle that names no module.
+std::optional<ModuleIdentity> IdentifyModule(HMODULE module);
 
 // The entry's address as a FARPROC, for ModuleEntry tables.
 template <class Function>
