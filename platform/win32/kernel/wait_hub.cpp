@@ -1,4 +1,4 @@
-// The hub: a shared robust mutex and condition variable in the run directory.
+// The hub: a shared robust mutex and a futex word in the run directory.
 #include "wait_hub.h"
 
 #include <win32/run_directory.h>
@@ -6,24 +6,40 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <climits>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace win32::kernel {
 
+// Waiters sleep on `changes`, a counter that every state change bumps,
+// rather than on a process-shared condition variable: a condition variable
+// keeps the bookkeeping of its waiters inside itself, so a process killed
+// while waiting (a synchronisation source stopped with SIGKILL, a crashed
+// test) can leave it wedged for every other process of the user. A futex
+// word holds no such state; a dead waiter simply stops waiting.
 struct HubMemory {
   std::uint32_t magic;
   std::uint32_t layout;  // sizeof(HubMemory): a different build does not share
   pthread_mutex_t mutex;
-  pthread_cond_t changed;
+  std::uint32_t changes;
 };
 
 namespace {
 
 constexpr std::uint32_t kHubMagic = 0x42555044;  // "DPUB"
+// The file's name says its layout, so that a hub left by an older build is
+// never mapped as this one.
+constexpr const char* kHubFileName = "/hub-futex";
+
+long Futex(std::uint32_t* word, int operation, std::uint32_t value, const timespec* timeout) {
+  return syscall(SYS_futex, word, operation, value, timeout, nullptr, FUTEX_BITSET_MATCH_ANY);
+}
 
 void InitializeHub(HubMemory* hub, bool processShared) {
   const int shared = processShared ? PTHREAD_PROCESS_SHARED : PTHREAD_PROCESS_PRIVATE;
@@ -33,13 +49,7 @@ void InitializeHub(HubMemory* hub, bool processShared) {
   pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST);
   pthread_mutex_init(&hub->mutex, &mutexAttributes);
   pthread_mutexattr_destroy(&mutexAttributes);
-
-  pthread_condattr_t condAttributes;
-  pthread_condattr_init(&condAttributes);
-  pthread_condattr_setpshared(&condAttributes, shared);
-  pthread_condattr_setclock(&condAttributes, CLOCK_MONOTONIC);
-  pthread_cond_init(&hub->changed, &condAttributes);
-  pthread_condattr_destroy(&condAttributes);
+  hub->changes = 0;
 
   hub->layout = sizeof(HubMemory);
   __atomic_store_n(&hub->magic, kHubMagic, __ATOMIC_RELEASE);
@@ -49,7 +59,7 @@ void InitializeHub(HubMemory* hub, bool processShared) {
 // The file lock keeps two processes from initialising it at once; it is
 // released by the kernel if the initialiser dies.
 HubMemory* MapSharedHub(const std::string& directory) {
-  const std::string path = directory + "/hub";
+  const std::string path = directory + kHubFileName;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   HubMemory* hub = nullptr;
@@ -89,6 +99,7 @@ WaitHub& WaitHub::Instance() {
 WaitHub::WaitHub() {
   directory_ = PrivateRunDirectory("kernel");
   if (directory_) memory_ = MapSharedHub(*directory_);
+  shared_ = memory_ != nullptr;
   if (memory_ == nullptr) {
     std::fprintf(stderr,
                  "duopanel: no private run directory for kernel objects; named events are not shared with other "
@@ -105,16 +116,21 @@ WaitHub::Lock::Lock(WaitHub& hub) : hub_(hub) {
 
 WaitHub::Lock::~Lock() { pthread_mutex_unlock(&hub_.memory_->mutex); }
 
-void WaitHub::WakeAllLocked() { pthread_cond_broadcast(&memory_->changed); }
+void WaitHub::WakeAllLocked() {
+  __atomic_add_fetch(&memory_->changes, 1, __ATOMIC_RELEASE);
+  Futex(&memory_->changes, shared_ ? FUTEX_WAKE : FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+}
 
 void WaitHub::SleepLocked(const timespec& deadline) {
-  // Never sleep longer than a second at a time: a waiter of another process
-  // that died inside the condition variable cannot cost us a wake-up then.
-  timespec until = MonotonicAfter(1000);
-  if (deadline.tv_sec < until.tv_sec || (deadline.tv_sec == until.tv_sec && deadline.tv_nsec < until.tv_nsec))
-    until = deadline;
-  if (pthread_cond_timedwait(&memory_->changed, &memory_->mutex, &until) == EOWNERDEAD)
-    pthread_mutex_consistent(&memory_->mutex);
+  // The count is read under the lock and every change bumps it under the
+  // lock, so a change between the unlock and the wait makes the wait return
+  // at once: no wake-up is lost.
+  const std::uint32_t seen = __atomic_load_n(&memory_->changes, __ATOMIC_ACQUIRE);
+  pthread_mutex_unlock(&memory_->mutex);
+  // FUTEX_WAIT_BITSET takes an absolute CLOCK_MONOTONIC deadline.
+  const int operation = shared_ ? FUTEX_WAIT_BITSET : (FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG);
+  Futex(&memory_->changes, operation, seen, &deadline);
+  if (pthread_mutex_lock(&memory_->mutex) == EOWNERDEAD) pthread_mutex_consistent(&memory_->mutex);
 }
 
 timespec MonotonicNow() {

@@ -2,8 +2,9 @@
 // Internal to the kernel module.
 //
 // All waitable objects of a process, and the named events of every process
-// of the user, share one hub: a process-shared, robust mutex and a condition
-// variable on CLOCK_MONOTONIC, kept in a file of the private run directory.
+// of the user, share one hub: a process-shared, robust mutex and a futex
+// word that counts state changes, kept in a file of the private run
+// directory.
 // A state change happens under the mutex and wakes every waiter, which then
 // re-examines its own objects. That makes waiting for several objects at
 // once (even objects of other processes) a plain loop, and waiting for all
@@ -49,6 +50,7 @@ class WaitHub {
  private:
   WaitHub();
   HubMemory* memory_ = nullptr;
+  bool shared_ = false;  // the memory is the mapped file, not this process's own
   std::optional<std::string> directory_;
 };
 

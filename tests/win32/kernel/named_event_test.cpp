@@ -1,9 +1,12 @@
 #include <win32/error.h>
+#include <win32/ticks.h>
 #include <win32/event.h>
 #include <win32/process.h>
 #include <win32/run_directory.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +153,29 @@ TEST(NamedEvent, TwoProcessesTakeTurns) {
   EXPECT_EQ(ExitCodeOf(helper), 0);
   CloseHandle(pongEvent);
   CloseHandle(pingEvent);
+}
+
+// A waiter killed in the middle of its wait (a synchronisation source stopped
+// with SIGKILL) must not leave the other processes unable to wait or wake.
+TEST(NamedEvent, AWaiterKilledMidWaitLeavesTheOthersWorking) {
+  const std::string never = UniqueName("never-set");
+  const std::string ping = UniqueName("after-kill-ping");
+  const std::string pong = UniqueName("after-kill-pong");
+  HANDLE neverEvent = CreateEventA(nullptr, TRUE, FALSE, never.c_str());
+  HANDLE pingEvent = CreateEventA(nullptr, FALSE, FALSE, ping.c_str());
+  HANDLE pongEvent = CreateEventA(nullptr, FALSE, FALSE, pong.c_str());
+  const pid_t doomed = StartHelper("wait-then-set", never, pong);
+  Sleep(200);  // let it settle into its wait
+  kill(doomed, SIGKILL);
+  EXPECT_EQ(ExitCodeOf(doomed), -2);
+
+  const pid_t helper = StartHelper("wait-then-set", ping, pong);
+  SetEvent(pingEvent);
+  EXPECT_EQ(WaitForSingleObject(pongEvent, 10'000), WAIT_OBJECT_0);
+  EXPECT_EQ(ExitCodeOf(helper), 0);
+  CloseHandle(pongEvent);
+  CloseHandle(pingEvent);
+  CloseHandle(neverEvent);
 }
 
 TEST(NamedEvent, AnEventLeftByAVanishedProcessIsGone) {
