@@ -11,6 +11,7 @@
 #include "vcl/mouse.h"
 #include "vcl/screen.h"
 #include "win32/cursor_position.h"
+#include "win32/desktop_counts.h"
 #include "win32/gdi_device.h"
 #include "win32/mouse_input.h"
 #include "win32/screen.h"
@@ -221,7 +222,11 @@ TEST_F(ControlTree, ChildWindowsSitInTheParentsClientArea) {
   auto* child = new TCustomControl(parent.get());
   child->SetParent(parent.get());
   child->SetBounds(5, 6, 10, 10);
+  const std::size_t windowsBefore = win32::LiveWindowCount();
+  // The child asks first: its parent's window is made on the way, with the
+  // child's own, and the child must not make a second one.
   EXPECT_EQ(GetParent(child->Handle()), parent->Handle());
+  EXPECT_EQ(win32::LiveWindowCount(), windowsBefore + 2);
   EXPECT_EQ(child->ClientOrigin().x, 15);
   EXPECT_EQ(child->ClientOrigin().y, 26);
 }

@@ -55,6 +55,9 @@ void TWinControl::CreateParams(TCreateParams& params) {
 void TWinControl::CreateWnd() {
   TCreateParams params;
   CreateParams(params);
+  // Asking for the parent's window may have created the parent, and with it
+  // this control's window (CreateHandle makes the children's windows too).
+  if (handle_) return;
   WNDCLASSA existing{};
   if (!GetClassInfoA(nullptr, params.WinClassName.c_str(), &existing)) {
     params.WindowClass.lpszClassName = params.WinClassName.c_str();
