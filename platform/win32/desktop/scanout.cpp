@@ -5,6 +5,7 @@
 #include <win32/screen.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -54,12 +55,34 @@ struct ScreenPixels {
   std::vector<std::uint32_t> raw;
 };
 
+// A 32-bit screen with red, green and blue in bytes 2, 1, 0 is already what
+// the scan-out delivers but for the spare top byte. This is the common case
+// (and the one a host window refreshes many times a second), so it gets
+// whole rows instead of a conversion per pixel.
+bool IsStandardRgb32(const PixelFormat& format) { return format == PixelFormat::Rgb32(); }
+
+void CopyRgb32Rows(const PixelBuffer& screen, const RECT& wanted, ScreenPixels& pixels, ScanOutImage& image) {
+  const RECT& a = pixels.area;
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  for (int y = a.top; y < a.bottom; ++y) {
+    const std::size_t at =
+        static_cast<std::size_t>(y - wanted.top) * width + static_cast<std::size_t>(a.left - wanted.left);
+    const std::size_t count = static_cast<std::size_t>(a.right - a.left);
+    std::memcpy(&pixels.raw[at], screen.Row(y) + static_cast<std::ptrdiff_t>(a.left) * 4, count * 4);
+    for (std::size_t i = at; i < at + count; ++i) image.pixels[i] = pixels.raw[i] & 0xFFFFFF;
+  }
+}
+
 ScreenPixels ReadScreen(const RECT& wanted, ScanOutImage& image) {
   PixelBufferPtr screen = GetScreenBuffer();
   std::lock_guard lock(screen->mutex);
   ScreenPixels pixels{Intersection(wanted, RECT{0, 0, screen->width, screen->height}), {}};
   const RECT& a = pixels.area;
   pixels.raw.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  if (IsStandardRgb32(screen->format)) {
+    CopyRgb32Rows(*screen, wanted, pixels, image);
+    return pixels;
+  }
   const PixelConverter convert(*screen);
   for (int y = a.top; y < a.bottom; ++y)
     for (int x = a.left; x < a.right; ++x) {
