@@ -62,6 +62,26 @@ TRect Overlap(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from) {
 
 }  // namespace
 
+void FillOutside(TBitmap* bitmap, TRect area, const TRect* kept, int count, std::uint32_t pixel) {
+  area = Clip(area, Bounds(bitmap));
+  if (Empty(area)) return;
+  if (count == 0) {
+    Fill(bitmap, area, pixel);
+    return;
+  }
+  const TRect cut = Clip(kept[0], area);
+  if (Empty(cut)) {
+    FillOutside(bitmap, area, kept + 1, count - 1, pixel);
+    return;
+  }
+  // The bands above and below the cut, and beside it.
+  const TRect pieces[4] = {{area.left, area.top, area.right, cut.top},
+                           {area.left, cut.bottom, area.right, area.bottom},
+                           {area.left, cut.top, cut.left, cut.bottom},
+                           {cut.right, cut.top, area.right, cut.bottom}};
+  for (const TRect& piece : pieces) FillOutside(bitmap, piece, kept + 1, count - 1, pixel);
+}
+
 void Copy(TBitmap* dest, TRect area, TBitmap* source, TPoint from, Combine combine) {
   const TRect r = Overlap(dest, area, source, from);
   if (Empty(r)) return;

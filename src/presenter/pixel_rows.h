@@ -28,6 +28,9 @@ std::uint32_t PixelOf(TColor color);
 // FillRect of `area` with `pixel`.
 void Fill(TBitmap* bitmap, TRect area, std::uint32_t pixel);
 
+// FillRect of `area` but for the `count` rectangles in `kept`.
+void FillOutside(TBitmap* bitmap, TRect area, const TRect* kept, int count, std::uint32_t pixel);
+
 // How the source combines with the destination.
 enum class Combine { kCopy, kAnd, kOr };
 

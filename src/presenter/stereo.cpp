@@ -246,17 +246,9 @@ void TStereo::Clear(int eye, int what) {
   }
 }
 
-void TStereo::ClearFrameOutside(const TRect& kept) {
-  const TRect whole{0, 0, FFrameBitmap->Width(), FFrameBitmap->Height()};
-  const std::uint32_t pixel = pixel_rows::PixelOf(FControl->GetColor());
-  RECT pieces[4];
-  const TRect inside = And(whole, kept);
-  if (inside.right <= inside.left || inside.bottom <= inside.top) {
-    pixel_rows::Fill(FFrameBitmap, whole, pixel);
-    return;
-  }
-  const int count = Sub(whole, inside, pieces);
-  for (int i = 0; i < count; ++i) pixel_rows::Fill(FFrameBitmap, pieces[i], pixel);
+void TStereo::ClearFrameOutside(const TRect* kept, int count) {
+  pixel_rows::FillOutside(FFrameBitmap, TRect{0, 0, FFrameBitmap->Width(), FFrameBitmap->Height()}, kept, count,
+                          pixel_rows::PixelOf(FControl->GetColor()));
 }
 
 TRect TStereo::LeftShowRect() const {

@@ -196,9 +196,11 @@ class TStereo : public TPersistent {
 
   // Composition.
   CompositionPass BeginPass(TRect* area);
-  // The frame fill of Clear(-1, 1) (a 32-bit frame) but for `kept`, which
-  // the pass overwrites whole.
-  void ClearFrameOutside(const TRect& kept);
+  // The frame fill of Clear(-1, 1) on a 32-bit frame, but for the `count`
+  // rectangles the pass is about to overwrite whole.
+  void ClearFrameOutside(const TRect* kept, int count);
+  // Those rectangles for the pass; their number (at most 2).
+  int OverwrittenByPass(const CompositionPass& pass, TRect* kept);
   void ComposeMono(const CompositionPass& pass);
   void ComposeInterlaced(const CompositionPass& pass);
   void ComposeOverUnder(const CompositionPass& pass);

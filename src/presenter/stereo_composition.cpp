@@ -106,9 +106,10 @@ void TStereo::Update(TRect* area) {
   CompositionGuard guard;
 
   CompositionPass pass = BeginPass(area);
-  if (FActiveMode == 4 && pixel_rows::Is32(FFrameBitmap)) {
-    // The anaglyph writes every pixel of the control's area itself.
-    ClearFrameOutside(TRect{0, 0, pass.W, pass.H});
+  TRect kept[2];
+  const int overwritten = pixel_rows::Is32(FFrameBitmap) ? OverwrittenByPass(pass, kept) : 0;
+  if (overwritten > 0 && !(FActive && FActiveMode == 3)) {
+    ClearFrameOutside(kept, overwritten);
   } else {
     Clear(-1, 1);
   }
@@ -125,6 +126,46 @@ void TStereo::Update(TRect* area) {
     default: break;
   }
   Paint();
+}
+
+// What the branch of the pass copies opaquely over every pixel, so that
+// filling it with the owner's colour first would change nothing: an eye's
+// target whose whole source lies inside its image, or the anaglyph's whole
+// control area.
+int TStereo::OverwrittenByPass(const CompositionPass& pass, TRect* kept) {
+  auto inside = [](const TRect& r, const TRect& bounds) {
+    return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
+  };
+  int count = 0;
+  switch (FActiveMode) {
+    case 0: {
+      const bool preview = FMode == 1 || FMode == 2;
+      const TRect target = FMonoPage == 0 ? pass.DL : pass.DR;
+      kept[count++] = preview ? Scale(target, pass.kx, 2 / pass.ky) : target;
+      break;
+    }
+    case 2: {
+      const TRect sl{pass.SL.left, pass.SL.top, pass.SL.right / pass.kx, pass.SL.bottom * pass.ky};
+      const TRect sr{pass.SR.left, pass.SR.top, pass.SR.right / pass.kx, pass.SR.bottom * pass.ky};
+      if (inside(sl, pass.CLBounds)) kept[count++] = pass.DL;
+      if (inside(sr, pass.CRBounds)) kept[count++] = Move(pass.DR, 0, pass.H / 2);
+      break;
+    }
+    case 4:
+      kept[count++] = TRect{0, 0, pass.W, pass.H};
+      break;
+    case 5: {
+      const int half = pass.W / 2;
+      const TRect u = half > FEyesDxPixels ? Move(pass.SR, half - FEyesDxPixels, 0) : pass.SR;
+      const bool reversed = GlassesReversed();
+      if (inside(pass.SL, reversed ? pass.CRBounds : pass.CLBounds)) kept[count++] = pass.DL;
+      if (inside(u, reversed ? pass.CLBounds : pass.CRBounds)) kept[count++] = Move(pass.DR, half + 1, 0);
+      break;
+    }
+    default:
+      break;
+  }
+  return count;
 }
 
 void TStereo::ComposeMono(const CompositionPass& pass) {

@@ -98,6 +98,7 @@ struct TrimCase {
   int hotX, hotY;
   int width, height;   // of the trimmed shape
   int shapeHotX, shapeHotY;
+  friend std::ostream& operator<<(std::ostream& os, const TrimCase& c) { return os << c.name; }
 };
 
 class CursorTrimTest : public CursorTest, public ::testing::WithParamInterface<TrimCase> {};

@@ -11,6 +11,7 @@ struct RateCase {
   DWORD start, now;    // ticks at the start and at the step
   int frequency;       // after the step
   int imagesLeft;      // still counted after the step
+  friend std::ostream& operator<<(std::ostream& os, const RateCase& c) { return os << c.name; }
 };
 
 class FlipRateTest : public ::testing::TestWithParam<RateCase> {};

@@ -1,5 +1,7 @@
 // TFlipThread on its own: the cycles it runs, their numbers, and the
 // priorities that activation requests.
+#include "presenter_fixture.h"
+
 #include <presenter/flip_thread.h>
 
 #include <gtest/gtest.h>
@@ -45,7 +47,13 @@ class CycleRecorder {
   std::vector<int> counters_;
 };
 
-TEST(FlipThreadTest, StartsInactiveAtNormalPriorities) {
+// Every kernel object lives in this process's own run directory.
+class FlipThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override { presenter_test::IsolateProcess(); }
+};
+
+TEST_F(FlipThreadTest, StartsInactiveAtNormalPriorities) {
   TFlipThread thread(false);
   EXPECT_FALSE(thread.Active());
   EXPECT_FALSE(thread.Suspended());
@@ -54,7 +62,7 @@ TEST(FlipThreadTest, StartsInactiveAtNormalPriorities) {
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
 }
 
-TEST(FlipThreadTest, ActivationRaisesAndDeactivationRestoresThePriorities) {
+TEST_F(FlipThreadTest, ActivationRaisesAndDeactivationRestoresThePriorities) {
   TFlipThread thread(false);
   thread.SetActive(true);
   EXPECT_EQ(thread.Priority(), tpTimeCritical);
@@ -64,7 +72,7 @@ TEST(FlipThreadTest, ActivationRaisesAndDeactivationRestoresThePriorities) {
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
 }
 
-TEST(FlipThreadTest, ActiveCyclesPassIncreasingNumbersFromZero) {
+TEST_F(FlipThreadTest, ActiveCyclesPassIncreasingNumbersFromZero) {
   CycleRecorder recorder;
   TFlipThread thread(false);
   thread.SetOnFlip([&](int counter) { recorder(counter); });
@@ -76,7 +84,7 @@ TEST(FlipThreadTest, ActiveCyclesPassIncreasingNumbersFromZero) {
   for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(counters[i], static_cast<int>(i));
 }
 
-TEST(FlipThreadTest, ReactivationStartsTheNumbersAgain) {
+TEST_F(FlipThreadTest, ReactivationStartsTheNumbersAgain) {
   CycleRecorder recorder;
   TFlipThread thread(false);
   thread.SetOnFlip([&](int counter) { recorder(counter); });
@@ -95,7 +103,7 @@ TEST(FlipThreadTest, ReactivationStartsTheNumbersAgain) {
   thread.SetOnFlip(nullptr);
 }
 
-TEST(FlipThreadTest, RunsNoCycleWhileInactiveOrWithoutCallback) {
+TEST_F(FlipThreadTest, RunsNoCycleWhileInactiveOrWithoutCallback) {
   CycleRecorder recorder;
   TFlipThread thread(false);
   thread.SetActive(true);  // no callback yet
@@ -107,7 +115,7 @@ TEST(FlipThreadTest, RunsNoCycleWhileInactiveOrWithoutCallback) {
   thread.SetOnFlip(nullptr);
 }
 
-TEST(FlipThreadTest, AfterTheCallbackIsClearedItNeverRunsAgain) {
+TEST_F(FlipThreadTest, AfterTheCallbackIsClearedItNeverRunsAgain) {
   std::atomic<int> calls{0};
   std::atomic<bool> cleared{false};
   std::atomic<bool> ranAfterClear{false};
@@ -124,7 +132,7 @@ TEST(FlipThreadTest, AfterTheCallbackIsClearedItNeverRunsAgain) {
   EXPECT_FALSE(ranAfterClear);
 }
 
-TEST(FlipThreadTest, DestroyingAnActiveThreadEndsIt) {
+TEST_F(FlipThreadTest, DestroyingAnActiveThreadEndsIt) {
   std::atomic<int> calls{0};
   auto thread = std::make_unique<TFlipThread>(false);
   thread->SetOnFlip([&](int) {

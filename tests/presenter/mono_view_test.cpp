@@ -42,6 +42,7 @@ struct PreviewCase {
   bool saveSizeX;
   bool saveSizeY;
   int sx, sy;  // frame (x, y) shows image (x / sx, y / sy)
+  friend std::ostream& operator<<(std::ostream& os, const PreviewCase& c) { return os << c.name; }
 };
 
 class MonoPreviewTest : public PresenterTest, public ::testing::WithParamInterface<PreviewCase> {};
@@ -123,6 +124,7 @@ struct IconCase {
   const char* name;
   TAlignment alignment;
   int x, y;  // where the 8 x 8 icon lands on the 200 x 150 control
+  friend std::ostream& operator<<(std::ostream& os, const IconCase& c) { return os << c.name; }
 };
 
 class IconPlacementTest : public PresenterTest, public ::testing::WithParamInterface<IconCase> {};

@@ -291,6 +291,7 @@ struct BufPosCase {
   TRect view, pos;
   TRect moved;
   bool changed;
+  friend std::ostream& operator<<(std::ostream& os, const BufPosCase& c) { return os << c.name; }
 };
 
 class SetBufPosTest : public ::testing::TestWithParam<BufPosCase> {};

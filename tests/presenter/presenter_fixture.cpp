@@ -24,8 +24,10 @@ struct ProcessFolder {
   }
 };
 
-// A run directory and registry of this process, and no glasses helper
-// program to start.
+constexpr char kHostClass[] = "PresenterTestHost";
+
+}  // namespace
+
 void IsolateProcess() {
   static const ProcessFolder process = [] {
     const char* base = std::getenv("DUOPANEL_TEST_TMP");
@@ -45,10 +47,6 @@ void IsolateProcess() {
   (void)process;
 }
 
-constexpr char kHostClass[] = "PresenterTestHost";
-
-}  // namespace
-
 std::string Describe(Pixel pixel) {
   char text[64];
   const int x = static_cast<int>(pixel & 0x7FF);
@@ -63,7 +61,9 @@ std::string Describe(Pixel pixel) {
 
 void PresenterTest::SetUp() {
   IsolateProcess();
-  ASSERT_TRUE(win32::ResetScreen(kScreen));
+  win32::ScreenMode mode = kScreen;
+  mode.bitsPerPixel = bitsPerPixel_;
+  ASSERT_TRUE(win32::ResetScreen(mode));
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.lpszClassName = kHostClass;

@@ -39,6 +39,11 @@ inline Pixel RightAt(int x, int y) { return PatternAt(1, x, y); }
 // "left(12, 7)" for a pattern pixel, the hex value otherwise.
 std::string Describe(Pixel pixel);
 
+// Gives this test process a run directory (where named events and the
+// waits on them live) and a registry of its own, and no glasses helper
+// program to start. Safe to call often; the first call decides.
+void IsolateProcess();
+
 // A glasses link whose reversed state the test chooses.
 class ReversibleGlasses : public TGlasses {
  public:
@@ -81,6 +86,8 @@ class PresenterTest : public ::testing::Test {
   // Selects `mode` and starts stereo output.
   void Activate(int mode);
 
+  // The screen's depth for the next SetUp.
+  int bitsPerPixel_ = 32;
   std::unique_ptr<TStereoControl> control_;
   HWND host_ = nullptr;
 };

@@ -108,6 +108,30 @@ TEST_F(StereoModesTest, OverUnderWithSaveSizeYSqueezesTwiceTheHeight) {
   EXPECT_EQ(Describe(FrameAt(3, 95)), Describe(RightAt(3, 40)));
 }
 
+TEST_F(StereoModesTest, OverUnderLeavesTheOwnerColourWhereTheSqueezedSourceEnds) {
+  Stereo().SetSaveSizeY(true);
+  Stereo().SetLeftDy(-1400);
+  Activate(2);
+  // Only the bottom edge is scaled: the source rows 1400..2950 fill the
+  // 75 lines of the top half, so a line takes every 20th or 21st row, and
+  // from line 5 on the image has ended.
+  EXPECT_EQ(Describe(FrameAt(5, 0)), Describe(LeftAt(5, 1410)));
+  EXPECT_EQ(Describe(FrameAt(5, 1)), Describe(LeftAt(5, 1430)));
+  EXPECT_EQ(FrameAt(5, 10), PixelOf(kOwnerColor));
+  EXPECT_EQ(FrameAt(5, 74), PixelOf(kOwnerColor));
+  EXPECT_EQ(Describe(FrameAt(5, 80)), Describe(RightAt(5, 10)));
+}
+
+TEST_F(StereoModesTest, LeftRightLeavesTheOwnerColourWhereTheShiftedSourceEnds) {
+  Stereo().SetEyesDx(20);  // the right source moves 68 columns
+  Stereo().SetRightDx(-1900);
+  Activate(5);
+  // SR = (1900, 0, 2000, 150) moved to (1968, ...): 32 columns of source.
+  EXPECT_EQ(Describe(FrameAt(101, 5)), Describe(RightAt(1968, 5)));
+  EXPECT_EQ(Describe(FrameAt(132, 5)), Describe(RightAt(1999, 5)));
+  EXPECT_EQ(FrameAt(140, 5), PixelOf(kOwnerColor));
+}
+
 TEST_F(StereoModesTest, OverUnderIcons) {
   TBitmap left, right;
   MakeIcon(&left, 8, 0x00FF00);
