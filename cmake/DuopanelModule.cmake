@@ -38,9 +38,11 @@ function(duopanel_test name folder)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE
     DUOPANEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # Each case carries its program's name as a label, so that a run can pick
+  # whole programs (`ctest -L presenter_tests`).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "DUOPANEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "DUOPANEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS ${name})
 endfunction()
 
 # Keeps the names in ARGN that are existing targets (or are not ours at all).

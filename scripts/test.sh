@@ -3,7 +3,9 @@
 #
 #   scripts/test.sh              normal build in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
-#   scripts/test.sh --tsan       ThreadSanitizer in build-tsan/ (the threaded tests)
+#   scripts/test.sh --tsan       ThreadSanitizer in build-tsan/: the test programs whose code
+#                                runs on several threads (flip thread, message queues, kernel
+#                                objects, surfaces shared between threads)
 #
 # Extra arguments after `--` go to ctest (for example `-- -R gdi`).
 set -euo pipefail
@@ -31,8 +33,18 @@ case "$variant" in
   tsan)     build=build-tsan; cmake_args+=(-DDUOPANEL_SANITIZE=thread -DDUOPANEL_BENCH=OFF) ;;
 esac
 
+# The programs that exercise code shared between threads.
+threaded_tests=(win32_kernel_tests win32_desktop_tests win32_gdi_tests win32_ipc_tests vcl_tests
+                ddraw_tests presenter_tests control_tests vsync_tests glasses_tests tools_tests)
+
 cmake -S . -B "$build" "${cmake_args[@]}"
-cmake --build "$build"
+if [ "$variant" = tsan ]; then
+  cmake --build "$build" --target "${threaded_tests[@]}"
+  labels=$(IFS='|'; echo "^(${threaded_tests[*]})\$")
+  ctest_args=(-L "$labels" "${ctest_args[@]}")
+else
+  cmake --build "$build"
+fi
 
 # Tests must not touch the user's own configuration or registry.
 export DUOPANEL_TEST_HOME="$root/$build/test-home"
@@ -40,6 +52,7 @@ mkdir -p "$DUOPANEL_TEST_HOME"
 export XDG_CONFIG_HOME="$DUOPANEL_TEST_HOME/config"
 export XDG_RUNTIME_DIR="$DUOPANEL_TEST_HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
