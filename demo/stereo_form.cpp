@@ -5,7 +5,6 @@
 #include <glasses/glasses.h>
 #include <presenter/stereo.h>
 #include <vcl/application.h>
-#include <vcl/exceptions.h>
 #include <vcl/sysutils.h>
 
 #include <FL/Fl.H>
@@ -260,7 +259,7 @@ void TForm1::Clicked(Fl_Widget* widget, void* form) {
 void TForm1::Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const Exception&) {
+  } catch (...) {
     Application->HandleException(nullptr);
   }
 }

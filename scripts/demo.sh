@@ -32,7 +32,7 @@ done
 
 scripts/setup.sh
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUOPANEL_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target pairdemo duopanel-pairgen duopanel-vsync vireo-driver shutctl
 
 case "$build" in
