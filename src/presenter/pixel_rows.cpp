@@ -4,6 +4,7 @@
 #include <vcl/graphics.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace pixel_rows {
 namespace {
@@ -93,7 +94,9 @@ void Copy(TBitmap* dest, TRect area, TBitmap* source, TPoint from, Combine combi
     const std::uint32_t* in = Row(source, y + dy) + r.left + dx;
     switch (combine) {
       case Combine::kCopy:
-        for (int i = 0; i < n; ++i) out[i] = in[i] & kColorBits;
+        // A plain copy moves the pixels as they are, as the canvas does
+        // between bitmaps of one format.
+        std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
         break;
       case Combine::kAnd:
         for (int i = 0; i < n; ++i) out[i] = out[i] & in[i] & kColorBits;
@@ -139,6 +142,48 @@ void CopyThenOr(TBitmap* dest, TRect area, TBitmap* first, TBitmap* second, TRec
     if (y < o.top || y >= o.bottom || o.right <= o.left) continue;
     const std::uint32_t* b = Row(second, y);
     for (int x = o.left; x < o.right; ++x) out[x] = (out[x] | b[x]) & kColorBits;
+  }
+}
+
+void Anaglyph(TBitmap* frame, TRect area, std::uint32_t background, const TintedEye& left,
+              const TintedEye& right) {
+  area = Clip(area, Bounds(frame));
+  if (Empty(area)) return;
+  background &= kColorBits;
+  const TRect l = Clip(left.target, area);
+  const TRect r = Clip(right.target, area);
+  const int ldx = left.from.x - left.target.left, ldy = left.from.y - left.target.top;
+  const int rdx = right.from.x - right.target.left, rdy = right.from.y - right.target.top;
+  const std::uint32_t a = left.tint & kColorBits;
+  const std::uint32_t b = right.tint & kColorBits;
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint32_t* out = Row(frame, y);
+    const bool rowL = !Empty(l) && y >= l.top && y < l.bottom;
+    const bool rowR = !Empty(r) && y >= r.top && y < r.bottom;
+    const std::uint32_t* in1 = rowL ? Row(left.image, y + ldy) + ldx : nullptr;
+    const std::uint32_t* in2 = rowR ? Row(right.image, y + rdy) + rdx : nullptr;
+    // The row splits where a target starts or ends; within each piece the
+    // covering is the same for every pixel.
+    int edges[6] = {area.left, area.right, area.left, area.left, area.left, area.left};
+    int count = 2;
+    if (rowL) { edges[count++] = l.left; edges[count++] = l.right; }
+    if (rowR) { edges[count++] = r.left; edges[count++] = r.right; }
+    std::sort(edges, edges + count);
+    for (int e = 0; e + 1 < count; ++e) {
+      const int x0 = edges[e], x1 = edges[e + 1];
+      if (x0 >= x1) continue;
+      const bool inL = rowL && x0 >= l.left && x1 <= l.right;
+      const bool inR = rowR && x0 >= r.left && x1 <= r.right;
+      if (inL && inR) {
+        for (int x = x0; x < x1; ++x) out[x] = (in1[x] & a) | (in2[x] & b);
+      } else if (inL) {
+        for (int x = x0; x < x1; ++x) out[x] = in1[x] & a;
+      } else if (inR) {
+        for (int x = x0; x < x1; ++x) out[x] = in2[x] & b;
+      } else {
+        std::fill(out + x0, out + x1, background);
+      }
+    }
   }
 }
 

@@ -6,8 +6,10 @@
 // Each function does what the canvas operation it stands for does to a
 // 32-bit bitmap (FillRect; CopyRect of an unscaled rectangle with SRCCOPY,
 // SRCAND or SRCPAINT): parts of a rectangle outside either bitmap are left
-// out, and the colour bits are kept apart from the unused top byte. Callers
-// check Is32 and use the canvas for other formats.
+// out; fills and combinations keep the unused top byte clear, and a plain
+// copy moves pixels unchanged, as the canvas does. Callers check Is32 and
+// use the canvas for other formats. Source and destination are distinct
+// bitmaps.
 #pragma once
 
 #include <vcl/bitmap.h>
@@ -42,6 +44,22 @@ void Copy(TBitmap* dest, TRect area, TBitmap* source, TPoint from, Combine combi
 // draw of `first` followed by an SRCPAINT copy of `second`, row by row.
 // All three bitmaps share coordinates.
 void CopyThenOr(TBitmap* dest, TRect area, TBitmap* first, TBitmap* second, TRect orArea);
+
+// One eye's part of an anaglyph: where its image lands on the frame, the
+// image point that lands on the target's corner, and its filter colour.
+struct TintedEye {
+  TBitmap* image = nullptr;
+  TRect target{};
+  TPoint from{};
+  std::uint32_t tint = 0;
+};
+
+// The anaglyph frame over `area` in one pass: each pixel is (left image
+// AND left tint) where the left target covers it, ORed with (right image
+// AND right tint) where the right one does, and `background` where
+// neither does. Both sources must hold every pixel their targets ask for.
+void Anaglyph(TBitmap* frame, TRect area, std::uint32_t background, const TintedEye& left,
+              const TintedEye& right);
 
 // In one pass what a fill with `tint` followed by an SRCAND copy of the
 // source gives: dest = source AND tint over `area`. Parts of `area` without

@@ -105,6 +105,14 @@ void TStereo::ComposeAnaglyph(const CompositionPass& pass) {
   if (GlassesReversed()) std::swap(a, b);
   const bool rows = pixel_rows::Is32(FTintLeft) && pixel_rows::Is32(FTintRight) &&
                     pixel_rows::Is32(FFrameBitmap) && pixel_rows::Is32(pass.BL) && pixel_rows::Is32(pass.BR);
+  if (rows && !FControl->ShowIcon()) {
+    // Without icons the tinted images are needed nowhere else: the frame
+    // is made from the eye images in one pass.
+    pixel_rows::Anaglyph(FFrameBitmap, TRect{0, 0, pass.W, pass.H}, pixel_rows::PixelOf(FControl->GetColor()),
+                         {pass.BL, pass.DL, TPoint{pass.SL.left, pass.SL.top}, pixel_rows::PixelOf(a)},
+                         {pass.BR, pass.DR, TPoint{pass.SR.left, pass.SR.top}, pixel_rows::PixelOf(b)});
+    return;
+  }
   TCanvas* left = FTintLeft->Canvas();
   TCanvas* right = FTintRight->Canvas();
   if (rows) {
