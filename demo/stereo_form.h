@@ -50,8 +50,6 @@ class TForm1 {
   TForm1& operator=(const TForm1&) = delete;
 
   void Show();
-  Fl_Double_Window& Window() { return *Form1; }
-  TStereoControl& Control() { return *StereoControl1; }
 
   // ---- Form events ------------------------------------------------------------
   void FormCreate();
@@ -83,25 +81,9 @@ class TForm1 {
   void CheckBox5Click();
   void Button1Click();
 
- private:
-  void BuildLayout();
-  void BuildComponentGroupBox();
-  void BuildGlassesGroupBox();
-  void BuildStereoPanel();
-  void ConnectHandlers();
-
-  // Runs a handler the way the framework's message loop does: an exception
-  // it raises is shown to the user and the program goes on.
-  static void Guarded(const std::function<void()>& handler);
-  // The callback of every button and check box: runs the widget's handler.
-  static void Clicked(Fl_Widget* widget, void* form);
-  // A label's text, sized to fit as the framework's labels size themselves.
-  static void SetLabelCaption(Fl_Box& label, const AnsiString& caption);
-  // Shows the picture dialog under `title` and, when the user accepts a
-  // file that exists, runs `load` with it; false otherwise.
-  bool LoadPictureInto(const char* title, const std::function<void(const AnsiString& file)>& load);
-
-  // ---- The form and its widgets (owned by Form1's widget tree) ------------------
+  // ---- The form's components -----------------------------------------------------
+  // Public, as the framework publishes a form's components. The widgets belong
+  // to Form1's widget tree.
   std::unique_ptr<Fl_Double_Window> Form1;
   Panel* Panel1 = nullptr;
   GroupBox* GlassesGroupBox = nullptr;
@@ -147,11 +129,29 @@ class TForm1 {
   std::unique_ptr<TStereoControl> StereoControl1;
   std::unique_ptr<TTimer> Timer1;
   OpenPictureDialog OpenDialog1;
+
+ private:
+  void BuildLayout();
+  void BuildComponentGroupBox();
+  void BuildGlassesGroupBox();
+  void BuildStereoPanel();
+  void ConnectHandlers();
+
+  // Runs a handler the way the framework's message loop does: an exception
+  // it raises is shown to the user and the program goes on.
+  static void Guarded(const std::function<void()>& handler);
+  // The callback of every button and check box: runs the widget's handler.
+  static void Clicked(Fl_Widget* widget, void* form);
+  // A label's text; the label keeps its width and cuts what does not fit.
+  static void SetLabelCaption(Fl_Box& label, const AnsiString& caption);
+  // Shows the picture dialog under `title` and, when the user accepts a
+  // file that exists, runs `load` with it; false otherwise.
+  bool LoadPictureInto(const char* title, const std::function<void(const AnsiString& file)>& load);
+
+  std::map<Fl_Widget*, std::function<void()>> FClickHandlers;
   // Cursor bitmaps the engine was given; its handler hands them over and
   // leaves them be, and the form frees them when it goes.
   std::vector<std::unique_ptr<TBitmap>> FCursorBitmaps;
-
-  std::map<Fl_Widget*, std::function<void()>> FClickHandlers;
 
   // ---- Program state ----------------------------------------------------------------
   bool FFirstActivation = true;
