@@ -139,11 +139,12 @@ void TForm1::BuildLayout() {
   // Panel1's own widgets lie over the component group box.
   VideoModeComboBox = MakeComboBox(Panel1, 8, 288, 77, 21);
   VideoModeComboBox->tooltip("Video Mode");
-  BlueRedGrid = MakeColorGrid(Panel1, 24, 140, 128, 124, 9, 14, "Click left/right mouse button");
-  LeftDyScrollBar = MakeScrollBar(Panel1, 11, 140, 13, 125, ScrollKind::Vertical, -500, 500, 0, 10);
-  LeftDxScrollBar = MakeScrollBar(Panel1, 8, 124, 161, 16, ScrollKind::Horizontal, -500, 500, 0, 10);
-  RightDxScrollBar = MakeScrollBar(Panel1, 8, 264, 161, 16, ScrollKind::Horizontal, -500, 500, 0, 10);
-  RightDyScrollBar = MakeScrollBar(Panel1, 155, 140, 13, 125, ScrollKind::Vertical, -500, 500, 0, 10);
+  BlueRedGrid = MakeColorGrid(Panel1, 24, 140, 128, 124, kBlueRedForegroundCell, kBlueRedBackgroundCell,
+                              "Click left/right mouse button");
+  LeftDyScrollBar = MakeScrollBar(Panel1, 11, 140, 13, 125, ScrollKind::Vertical, -500, 500, kInitialEyeOffset, 10);
+  LeftDxScrollBar = MakeScrollBar(Panel1, 8, 124, 161, 16, ScrollKind::Horizontal, -500, 500, kInitialEyeOffset, 10);
+  RightDxScrollBar = MakeScrollBar(Panel1, 8, 264, 161, 16, ScrollKind::Horizontal, -500, 500, kInitialEyeOffset, 10);
+  RightDyScrollBar = MakeScrollBar(Panel1, 155, 140, 13, 125, ScrollKind::Vertical, -500, 500, kInitialEyeOffset, 10);
   Panel1->resizable(nullptr);
   Panel1->end();
 
@@ -179,7 +180,8 @@ void TForm1::BuildComponentGroupBox() {
   LoadButton = MakeButton(box, 8, 24, 65, 25, "Stereo Pairs");
   StereoButton = MakeButton(box, 80, 56, 65, 25, "Stereo");
   ShowHideButton = MakeButton(box, 8, 58, 65, 25, "Hide");
-  CursorColorGrid = MakeColorGrid(box, 8, 336, 144, 128, 11, 4, "Cursor/Background color");
+  CursorColorGrid = MakeColorGrid(box, 8, 336, 144, 128, kCursorForegroundCell, kCursorBackgroundCell,
+                                  "Cursor/Background color");
   CursorComboBox = MakeComboBox(box, 8, 312, 81, 22);
   CursorComboBox->tooltip("Select standard cursor");
   MouseDxScrollBar = MakeScrollBar(box, 8, 464, 161, 16, ScrollKind::Horizontal, -50, 50, kInitialMouseDx);

@@ -29,7 +29,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 struct FormRect {
   int x, y, width, height;
 };
-constexpr int kControlX = 15, kControlY = 15, kControlWidth = 717, kControlHeight = 718;
+constexpr int kControlX = 15, kControlY = 15;
 constexpr int kPanel1X = 747;
 constexpr int kComponentBoxX = kPanel1X + 1, kComponentBoxY = 1;
 constexpr FormRect kStereoButton{kComponentBoxX + 80, kComponentBoxY + 56, 65, 25};
