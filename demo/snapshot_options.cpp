@@ -203,7 +203,7 @@ std::string SnapshotUsage() {
          "      --eyes-dx MM                the viewer's eye distance\n"
          "      --reversed                  swap the images\n"
          "      --mono-page 0|1             the eye the mono view shows\n"
-         "      --save-size-x 0|1, --save-size-y 0|1   keep the width / halve the height\n"
+         "      --save-size-x 0|1, --save-size-y 0|1   the engine's SaveSizeX and SaveSizeY\n"
          "      --color-left, --color-right, --color 0xBBGGRR   anaglyph and control colours\n"
          "      --cursor X,Y                draw the stereo cursor at that client point\n";
 }
