@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libpng-dev zlib1g-dev
   libfltk1.3-dev libxfixes-dev
-  xvfb x11-apps imagemagick
+  xvfb x11-apps imagemagick xdotool
   libosmesa6-dev
   assimp-testmodels
   clang libclang-rt-14-dev

@@ -1,6 +1,8 @@
 // The resource table behind FindResourceA.
 #include "resource_registry.h"
 
+#include <algorithm>
+#include <cstring>
 
 namespace win32 {
 
@@ -12,8 +14,10 @@ ResourceRegistry& ResourceRegistry::Instance() {
 void ResourceRegistry::Add(const std::string& module, const ResourceId& type, const ResourceId& name,
                            std::span<const std::uint8_t> bytes) {
   auto record = std::make_unique<HRSRC__>();
-  record->storage.assign(bytes.begin(), bytes.end());
-  if (record->storage.empty()) record->storage.push_back(0);
+  // Sized first and copied with memcpy: GCC 12 misreads assign() from span
+  // iterators here as freeing a pointer into the middle of a block.
+  record->storage.resize(std::max<std::size_t>(bytes.size(), 1));
+  if (!bytes.empty()) std::memcpy(record->storage.data(), bytes.data(), bytes.size());
   record->size = static_cast<DWORD>(bytes.size());
 
   std::lock_guard lock(mutex_);
