@@ -23,21 +23,27 @@ std::optional<WORD> NumberAfterHash(std::string_view text) {
 
 }  // namespace
 
+// The result is built in place with emplace: GCC 12 at -O2 otherwise warns
+// that a moved-from variant's string "may be used uninitialized".
 std::optional<ResourceId> ParseResourceId(LPCSTR name) {
+  std::optional<ResourceId> id;
   if (IS_INTRESOURCE(name)) {
     const auto number = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
-    if (number == 0) return std::nullopt;  // also the null pointer
-    return ResourceId{number};
+    if (number != 0) id.emplace(std::in_place_type<WORD>, number);  // 0 is also the null pointer
+    return id;
   }
   const std::string_view text(name);
-  if (text.empty()) return std::nullopt;
+  if (text.empty()) return id;
   if (text.front() == '#') {
-    if (auto number = NumberAfterHash(text)) return ResourceId{*number};
+    if (auto number = NumberAfterHash(text)) {
+      id.emplace(std::in_place_type<WORD>, *number);
+      return id;
+    }
   }
-  std::string lower(text);
+  std::string& lower = std::get<std::string>(id.emplace(std::in_place_type<std::string>, text));
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ResourceId{std::move(lower)};
+  return id;
 }
 
 }  // namespace win32
