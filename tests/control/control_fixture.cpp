@@ -1,5 +1,7 @@
 #include "control_fixture.h"
 
+#include "isolated_process.h"
+
 #include <presenter/flip_thread.h>
 #include <presenter/stereo.h>
 
@@ -19,38 +21,11 @@
 namespace control_test {
 namespace {
 
-struct ProcessFolder {
-  std::filesystem::path folder;
-  ~ProcessFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-};
-
 constexpr char kHostClass[] = "ControlTestHost";
 
 }  // namespace
 
-void IsolateProcess() {
-  static const ProcessFolder process = [] {
-    const char* base = std::getenv("DUOPANEL_TEST_TMP");
-    const std::filesystem::path parent = base && *base ? base : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(parent);
-    std::string pattern = (parent / "control-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path folder = pattern;
-    std::filesystem::create_directory(folder / "run");
-    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
-    setenv("DUOPANEL_REGISTRY", (folder / "registry").c_str(), 1);
-    // No shutctl.exe to start: without a driver the link looks once and
-    // gives up at once.
-    setenv("PATH", "/usr/bin:/bin", 1);
-    win32::settings::Reload();
-    return ProcessFolder{folder};
-  }();
-  (void)process;
-}
+void IsolateProcess() { duopanel::test::IsolateProcess("control"); }
 
 HANDLE FlipThreadHandle(TStereo& stereo) {
   if (stereo.FlipThread() == nullptr) return nullptr;

@@ -29,6 +29,7 @@
 
 #include "item_objects.h"
 #include "stereo_form.h"
+#include "isolated_process.h"
 
 namespace demo_test {
 namespace {
@@ -36,28 +37,11 @@ namespace {
 using pairdemo::NumberOfItem;
 using pairdemo::TForm1;
 
-// Named events and the windows other programs find live in the run
-// directory: give this process its own, and a registry of its own, before
-// the platform first looks; and no helper programs, so that no glasses
-// driver is started.
+// A run directory, registry and PATH of its own (no glasses driver is
+// started), on a screen of a known size.
 void IsolateProcess() {
-  static const std::filesystem::path folder = [] {
-    const char* base = std::getenv("DUOPANEL_TEST_TMP");
-    const std::filesystem::path parent = base && *base ? base : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(parent);
-    std::string pattern = (parent / "form-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path made = pattern;
-    std::filesystem::create_directory(made / "run");
-    std::filesystem::permissions(made / "run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (made / "run").c_str(), 1);
-    setenv("DUOPANEL_REGISTRY", (made / "registry").c_str(), 1);
-    setenv("PATH", "/usr/bin:/bin", 1);
-    setenv("DUOPANEL_SCREEN", "1024x768x32", 1);
-    win32::settings::Reload();
-    return made;
-  }();
-  (void)folder;
+  setenv("DUOPANEL_SCREEN", "1024x768x32", 1);
+  duopanel::test::IsolateProcess("form");
 }
 
 std::string Caption(const Fl_Widget* widget) { return widget->label() ? widget->label() : ""; }

@@ -1,5 +1,7 @@
 #include "presenter_fixture.h"
 
+#include "isolated_process.h"
+
 #include <vcl/component_loader.h>
 
 #include <win32/debug.h>
@@ -16,36 +18,11 @@
 namespace presenter_test {
 namespace {
 
-struct ProcessFolder {
-  std::filesystem::path folder;
-  ~ProcessFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-};
-
 constexpr char kHostClass[] = "PresenterTestHost";
 
 }  // namespace
 
-void IsolateProcess() {
-  static const ProcessFolder process = [] {
-    const char* base = std::getenv("DUOPANEL_TEST_TMP");
-    const std::filesystem::path parent = base && *base ? base : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(parent);
-    std::string pattern = (parent / "presenter-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path folder = pattern;
-    std::filesystem::create_directory(folder / "run");
-    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
-    setenv("DUOPANEL_REGISTRY", (folder / "registry").c_str(), 1);
-    setenv("PATH", "/usr/bin:/bin", 1);
-    win32::settings::Reload();
-    return ProcessFolder{folder};
-  }();
-  (void)process;
-}
+void IsolateProcess() { duopanel::test::IsolateProcess("presenter"); }
 
 std::string Describe(Pixel pixel) {
   char text[64];
