@@ -10,47 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "com_ref.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace d3d_test {
 
-// Owns one reference of a COM-style interface.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(T* p) : p_(p) {}
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  Ref(Ref&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-  Ref& operator=(Ref&& other) noexcept {
-    reset(std::exchange(other.p_, nullptr));
-    return *this;
-  }
-  ~Ref() { reset(); }
-  void reset(T* p = nullptr) {
-    if (p_) p_->Release();
-    p_ = p;
-  }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** out() {
-    reset();
-    return &p_;
-  }
-  void** outVoid() { return reinterpret_cast<void**>(out()); }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
-
-inline ULONG RefCount(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
+using duopanel::test::Ref;
+using duopanel::test::RefCount;
 
 inline DDSURFACEDESC2 Desc(DWORD flags = 0) {
   DDSURFACEDESC2 d{};
