@@ -32,7 +32,8 @@ function(duopanel_test name folder)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Every program also ends the processes its tests leave running.
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/leftover_processes.cpp)
   _duopanel_existing(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
@@ -42,7 +43,8 @@ function(duopanel_test name folder)
   # whole programs (`ctest -L presenter_tests`).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "DUOPANEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS ${name})
+    PROPERTIES ENVIRONMENT "DUOPANEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS ${name}
+               TIMEOUT 120)
 endfunction()
 
 # Keeps the names in ARGN that are existing targets (or are not ours at all).

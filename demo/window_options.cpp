@@ -1,5 +1,6 @@
 #include "window_options.h"
 
+#include <host/settings.h>
 #include <vsync/flip_event_source.h>
 
 #include <charconv>
@@ -24,7 +25,10 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
     return std::nullopt;
   };
   WindowOptions options;
-  options.vsyncRate = vsync::kDefaultEyeImagesPerSecond;
+  // One eye image for each frame the window shows: at any other rate the
+  // window's frames would catch the eyes unevenly, and at twice its rate
+  // (the stand-in's own default) possibly always the same eye.
+  options.vsyncRate = host::FrameRate();
   bool rateGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -64,7 +68,8 @@ std::string WindowUsage() {
   return "  pairdemo [--vsync-rate N | --no-vsync]\n"
          "      Shows the demo form; loads left.bmp and right.bmp from the current folder.\n"
          "      --vsync-rate N   eye images a second the built-in video synchronisation\n"
-         "                       announces (both eyes counted; default 120)\n"
+         "                       announces (both eyes counted; default: the window's\n"
+         "                       frame rate, DUOPANEL_HOST_RATE or 60)\n"
          "      --no-vsync       leave the flip events to another program\n";
 }
 

@@ -56,4 +56,14 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
+# A test program ends what its tests left running and notes it here; the
+# notes come last, where a reader of the run looks first.
+leftovers="$DUOPANEL_TEST_HOME/leftover-processes.log"
+rm -f "$leftovers"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${ctest_args[@]}" || status=$?
+if [ -s "$leftovers" ]; then
+  echo "Processes that tests left running (their test programs ended them):"
+  cat "$leftovers"
+fi
+exit "$status"

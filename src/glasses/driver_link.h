@@ -23,7 +23,8 @@ inline constexpr char kDuoviewConfigKey[] = "SOFTWARE\\Nura\\Duoview Desk\\";
 
 // The helper program that starts the driver when it is not running.
 inline constexpr char kHelperCommandLine[] = "shutctl.exe off";
-// How long the helper gets to bring the driver's window up.
+// How long the helper gets to bring the driver's window up, unless
+// $DUOPANEL_HELPER_START_MS says otherwise (a slow or loaded machine).
 inline constexpr DWORD kHelperStartMs = 500;
 
 // Glasses modes, numbered as the driver's "Mode" value numbers them.

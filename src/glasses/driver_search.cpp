@@ -3,6 +3,7 @@
 #include <glasses/glasses.h>
 
 #include <win32/process.h>
+#include <win32/settings.h>
 #include <win32/shared_windows.h>
 #include <win32/ticks.h>
 #include <win32/window.h>
@@ -14,6 +15,13 @@ namespace {
 // WinExec results up to 31 are error codes.
 constexpr UINT kLastWinExecError = 31;
 constexpr DWORD kPollMs = 20;
+
+// The wait after starting the helper: the setting when it is sane, else the
+// usual half second.
+DWORD HelperStartMs() {
+  const int setting = win32::settings::Int("DUOPANEL_HELPER_START_MS", static_cast<int>(glasses::kHelperStartMs));
+  return setting >= 0 ? static_cast<DWORD>(setting) : glasses::kHelperStartMs;
+}
 
 HWND FindDriverWindow() { return FindWindowA(glasses::kDriverWindowClass, glasses::kDriverWindowTitle); }
 
@@ -39,7 +47,7 @@ int TGlasses::GetConnectedGlasses(HWND* wnd, bool* found) {
   HWND driver = FindDriverWindow();
   ConfigRegPath = glasses::kVireoConfigKey;
   if (!driver && WinExec(glasses::kHelperCommandLine, SW_HIDE) > kLastWinExecError) {
-    driver = WaitForDriverWindow(glasses::kHelperStartMs);
+    driver = WaitForDriverWindow(HelperStartMs());
     if (!driver) {
       // The Duoview driver shares the window class under a title of its own.
       driver = FindWindowA(glasses::kDriverWindowClass, nullptr);

@@ -1,5 +1,7 @@
 // The parts of pairdemo that turn text into text: the window's command
 // line, and how framework texts become FLTK's (menu labels, file filters).
+#include <host/settings.h>
+
 #include <gtest/gtest.h>
 
 #include "widgets/combo_box.h"
@@ -14,11 +16,11 @@ using pairdemo::MenuLabelOf;
 using pairdemo::ParseWindowOptions;
 using pairdemo::WantsSnapshot;
 
-TEST(WindowOptions, RunTheVideoSynchronisationAt120ImagesASecondUnlessTold) {
+TEST(WindowOptions, RunTheVideoSynchronisationAtTheWindowsFrameRateUnlessTold) {
   const auto none = ParseWindowOptions({}, nullptr);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->runVsync);
-  EXPECT_EQ(none->vsyncRate, 120.0);
+  EXPECT_EQ(none->vsyncRate, host::FrameRate());
 
   const auto rate = ParseWindowOptions({"--vsync-rate", "85.5"}, nullptr);
   ASSERT_TRUE(rate);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 extern char** environ;
@@ -87,26 +88,34 @@ bool ChildProcess::Running() {
   if (!Started() || ended_) return false;
   int status = 0;
   const pid_t done = waitpid(pid_, &status, WNOHANG);
-  if (done != pid_) return true;
+  if (done == 0 || (done < 0 && errno == EINTR)) return true;
   ended_ = true;
+  if (done < 0) return false;  // reaped elsewhere: its code is lost
   exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return false;
 }
 
-int ChildProcess::Wait() {
+int ChildProcess::Wait(std::chrono::milliseconds patience) {
   if (!Started()) return -1;
-  if (ended_) return exit_code_;
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (Running()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
+      ended_ = true;
+      exit_code_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ended_ = true;
-  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return exit_code_;
 }
 
 int ChildProcess::Stop() {
   if (Started() && !ended_ && Running()) kill(pid_, SIGTERM);
-  return Wait();
+  return Wait(std::chrono::seconds(20));
 }
 
 std::string PairdemoProgram() { return DUOPANEL_PAIRDEMO; }

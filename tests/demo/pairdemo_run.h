@@ -1,6 +1,7 @@
 // Running the real pairdemo program, and the pictures it reads and writes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,9 +37,10 @@ class ChildProcess {
 
   bool Started() const { return pid_ > 0; }
   bool Running();
-  // Waits for the end; the exit code, or -1 when it was killed.
-  int Wait();
-  // Asks it to end (SIGTERM) and waits.
+  // Waits for the end; the exit code, or -1 when it was killed. A program
+  // still running after `patience` is killed, so no test waits forever.
+  int Wait(std::chrono::milliseconds patience = std::chrono::seconds(60));
+  // Asks it to end (SIGTERM) and waits a while.
   int Stop();
 
  private:

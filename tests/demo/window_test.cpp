@@ -197,13 +197,12 @@ class DemoWindow : public ::testing::Test {
     EXPECT_TRUE(first);
     if (!first) return Image{};
     const auto quiet = std::chrono::milliseconds(2500);
-    auto since = std::chrono::steady_clock::now();
+    const auto since = std::chrono::steady_clock::now();
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      auto now = x_->Screenshot();
-      if (!now) continue;
-      if (!Same(*now, *first, kFrequencyLabel)) return *now;
       if (std::chrono::steady_clock::now() - since > quiet) return *first;
+      const auto now = x_->Screenshot();
+      if (now && !Same(*now, *first, kFrequencyLabel)) return *now;
     }
   }
 

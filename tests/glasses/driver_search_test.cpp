@@ -50,6 +50,7 @@ TEST_F(GlassesTest, HelperStartsTheDriverSwitchedOff) {
   recorded.Active = true;
   key_.WriteAll(recorded, "Vireo", "Card");
   ScopedPath path(PathWithHelper());
+  PatientHelper patience;
 
   HWND wnd = nullptr;
   bool found = false;
@@ -62,6 +63,7 @@ TEST_F(GlassesTest, HelperStartsTheDriverSwitchedOff) {
 
 TEST_F(GlassesTest, LinkConnectsThroughTheHelper) {
   ScopedPath path(PathWithHelper());
+  PatientHelper patience;
   InspectableGlasses link;
   EXPECT_TRUE(link.Connected);
   EXPECT_NE(link.DriverWnd, nullptr);

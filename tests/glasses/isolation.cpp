@@ -1,5 +1,7 @@
 #include "isolation.h"
 
+#include <win32/settings.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,6 +54,16 @@ ScopedPath::ScopedPath(const std::string& path) {
 }
 
 ScopedPath::~ScopedPath() { setenv("PATH", saved_.c_str(), 1); }
+
+PatientHelper::PatientHelper() {
+  setenv("DUOPANEL_HELPER_START_MS", "20000", 1);
+  win32::settings::Reload();
+}
+
+PatientHelper::~PatientHelper() {
+  unsetenv("DUOPANEL_HELPER_START_MS");
+  win32::settings::Reload();
+}
 
 std::string PathWithoutHelper() { return (ScratchFolder() / "empty-path").string(); }
 

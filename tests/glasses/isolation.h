@@ -26,6 +26,18 @@ class ScopedPath {
   std::string saved_;
 };
 
+// Gives the real helper all the time a loaded machine may need to bring the
+// driver up (the link's usual half second is short under the sanitizers with
+// every core busy), for the scope. A driver that comes up after its test gave
+// up would outlive the test.
+class PatientHelper {
+ public:
+  PatientHelper();
+  ~PatientHelper();
+  PatientHelper(const PatientHelper&) = delete;
+  PatientHelper& operator=(const PatientHelper&) = delete;
+};
+
 // A $PATH with nothing on it the link could start.
 std::string PathWithoutHelper();
 // A $PATH with the tools' folder first.
