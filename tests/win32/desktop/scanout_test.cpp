@@ -1,6 +1,7 @@
 #include "desktop_fixture.h"
 
 #include <win32/scanout.h>
+#include <win32/screen.h>
 
 using namespace desktop_test;
 
@@ -37,6 +38,36 @@ TEST_F(ScanOutTest, ConvertsEveryDepthToRgb) {
     EXPECT_EQ(image.At(14, 14), c.seen);
     EXPECT_EQ(image.At(4, 4), 0u);
     EXPECT_EQ(image.At(15, 15), 0u);
+  }
+}
+
+// Every stored value of every depth, not only the colours GDI draws: the
+// scan-out reads whole rows at a time and must agree with GetPixel, pixel
+// by pixel, for any bytes the screen holds (odd offsets and widths included).
+TEST_F(ScanOutTest, AgreesWithGetPixelForAnyScreenContents) {
+  for (const int bits : {8, 16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    SetUpScreen(win32::ScreenMode{67, 23, bits, 100, 75});
+    {
+      win32::PixelBufferPtr screen = win32::GetScreenBuffer();
+      std::lock_guard lock(screen->mutex);
+      std::uint32_t seed = 12345;
+      for (int y = 0; y < screen->height; ++y)
+        for (int i = 0; i < win32::DibStride(screen->width, bits); ++i) {
+          seed = seed * 1103515245u + 12345u;
+          screen->Row(y)[i] = static_cast<std::uint8_t>(seed >> 16);
+        }
+    }
+    const RECT area{3, 1, 64, 22};
+    const win32::ScanOutImage image = win32::ScanOut(area);
+    HDC screenDc = GetDC(nullptr);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const COLORREF c = GetPixel(screenDc, x, y);
+        const std::uint32_t expected = std::uint32_t{GetRValue(c)} << 16 | std::uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+        ASSERT_EQ(image.At(x - area.left, y - area.top), expected) << "at " << x << "," << y;
+      }
+    ReleaseDC(nullptr, screenDc);
   }
 }
 
