@@ -120,7 +120,7 @@ void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::D
   r.SetAmbient({0.2f, 0.2f, 0.2f, 1});
   r.SetMaterial({});
   r.SetTexture(&texture);
-  r.States().filter = raster::TextureFilter::Linear;
+  r.States().magFilter = r.States().minFilter = raster::TextureFilter::Linear;
   r.States().shade = raster::ShadeMode::Gouraud;
   r.States().depthFunc = raster::CompareFunc::LessEqual;
   r.States().dither = dither;

@@ -113,6 +113,24 @@ TEST_F(DeviceTest, HoldsItsTargetAndGivesBackItsSurfacesAndDirect3D) {
   EXPECT_EQ(third.get(), device.get());
 }
 
+TEST_F(DeviceTest, CapsClaimEveryTextureFilterAndIndependentAddressing) {
+  auto target = TargetWithZ(16, 16, Rgb32(), 16, DDSCAPS_SYSTEMMEMORY);
+  auto device = Device(IID_IDirect3DRGBDevice, target.get());
+  D3DDEVICEDESC hw{}, sw{};
+  hw.dwSize = sw.dwSize = sizeof(D3DDEVICEDESC);
+  ASSERT_EQ(device->GetCaps(&hw, &sw), D3D_OK);
+  constexpr DWORD kFilters = D3DPTFILTERCAPS_NEAREST | D3DPTFILTERCAPS_LINEAR | D3DPTFILTERCAPS_MIPNEAREST |
+                             D3DPTFILTERCAPS_MIPLINEAR | D3DPTFILTERCAPS_LINEARMIPNEAREST |
+                             D3DPTFILTERCAPS_LINEARMIPLINEAR;
+  constexpr DWORD kAddressing = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
+                                D3DPTADDRESSCAPS_INDEPENDENTUV;
+  for (const D3DPRIMCAPS* caps : {&sw.dpcTriCaps, &sw.dpcLineCaps}) {
+    EXPECT_EQ(caps->dwTextureFilterCaps & kFilters, kFilters);
+    EXPECT_EQ(caps->dwTextureAddressCaps & kAddressing, kAddressing);
+    EXPECT_EQ(caps->dwTextureAddressCaps & D3DPTADDRESSCAPS_BORDER, 0u) << "border texels are not offered";
+  }
+}
+
 TEST_F(DeviceTest, GetCapsTellsASoftwareDeviceByItsHardwareColourModel) {
   auto video = TargetWithZ(16, 16, Rgb32(), 16, DDSCAPS_VIDEOMEMORY);
   auto system = TargetWithZ(16, 16, Rgb32(), 16, DDSCAPS_SYSTEMMEMORY);

@@ -63,17 +63,18 @@ class TextureTest : public Direct3DTest {
   }
 
   // A white, unlit quad over the pixels [x0, x1) x [y0, y1) showing the
-  // whole texture, drawn on a cleared target.
-  HRESULT DrawQuad(D3DTEXTUREHANDLE handle, float x0, float y0, float x1, float y1) {
+  // texture coordinates 0..uMax x 0..vMax, drawn on a cleared target.
+  HRESULT DrawQuad(D3DTEXTUREHANDLE handle, float x0, float y0, float x1, float y1, float uMax = 1,
+                   float vMax = 1) {
     EXPECT_EQ(viewport_->Clear2(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
     EXPECT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, handle), D3D_OK);
     // Direct3D's pixel centres are at integers: the quad covers pixel x0
     // from its centre on.
     D3DTLVERTEX quad[4] = {
         {x0 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0},
-        {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1, 0},
-        {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 1, 1},
-        {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0, 1},
+        {x1 - 0.5f, y0 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, uMax, 0},
+        {x1 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, uMax, vMax},
+        {x0 - 0.5f, y1 - 0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0, vMax},
     };
     EXPECT_EQ(device_->BeginScene(), D3D_OK);
     const HRESULT result = device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DVT_TLVERTEX, quad, 4, 0);
@@ -232,6 +233,77 @@ INSTANTIATE_TEST_SUITE_P(Filters, MipFilterTest,
                          ::testing::Values(MipCase{"TopLevelOnly", D3DFILTER_NEAREST, kRed},
                                            MipCase{"NearestLevel", D3DFILTER_MIPNEAREST, kBlue}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct FilterStateCase {
+  const char* name;
+  DWORD mag, min;
+  bool minified;
+  bool interpolated;  // whether the filter that applies blends texels
+};
+
+class FilterStateTest : public TextureTest, public ::testing::WithParamInterface<FilterStateCase> {};
+
+// Magnified: 2 texels (black, red) over 16 pixels, and pixel 6 falls at
+// texel coordinate 0.8125: texel 0 exactly, or 0.3125 of the way to red.
+// Minified: 12 texels (red 20 i) over 8 pixels, and pixel 1 falls at 2.25:
+// texel 2 exactly, or 0.75 of the way from texel 1 to 2.
+TEST_P(FilterStateTest, TheMagnificationAndMinificationFiltersApplyApart) {
+  const FilterStateCase& c = GetParam();
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREMAG, c.mag), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREMIN, c.min), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREADDRESS, D3DTADDRESS_CLAMP), D3D_OK);
+  const int width = c.minified ? 12 : 2;
+  auto ramp = Texture(width, 1, Rgb32(), DDSCAPS_SYSTEMMEMORY, [&](int x, int) {
+    return c.minified ? static_cast<std::uint32_t>(20 * x) << 16 : x == 0 ? 0u : kRed;
+  });
+  ASSERT_EQ(DrawQuad(HandleOf(ramp.get()), 0, 0, c.minified ? 8 : 16, 4), D3D_OK);
+  const std::uint32_t red = ColorAt(target_.get(), c.minified ? 1 : 6, 2) >> 16;
+  const int expected = c.minified ? (c.interpolated ? 35 : 40) : (c.interpolated ? 80 : 0);
+  EXPECT_NEAR(static_cast<int>(red), expected, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FilterStateTest,
+    ::testing::Values(FilterStateCase{"LinearMagMagnified", D3DFILTER_LINEAR, D3DFILTER_NEAREST, false, true},
+                      FilterStateCase{"NearestMinMinified", D3DFILTER_LINEAR, D3DFILTER_NEAREST, true, false},
+                      FilterStateCase{"NearestMagMagnified", D3DFILTER_NEAREST, D3DFILTER_LINEAR, false, false},
+                      FilterStateCase{"LinearMinMinified", D3DFILTER_NEAREST, D3DFILTER_LINEAR, true, true},
+                      // With one level the mip filters leave their texel filter.
+                      FilterStateCase{"MipLinearMinified", D3DFILTER_NEAREST, D3DFILTER_MIPLINEAR, true, true},
+                      FilterStateCase{"LinearMipNearestMinified", D3DFILTER_LINEAR,
+                                      D3DFILTER_LINEARMIPNEAREST, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A 4 x 4 texture (texel x, y has red 60 x and green 60 y) over 8 x 8 pixels
+// with coordinates 0..2: one texel per pixel.
+TEST_F(TextureTest, UAndVAddressModesApplyApart) {
+  auto grid = Texture(4, 4, Rgb32(), DDSCAPS_SYSTEMMEMORY, [](int x, int y) {
+    return static_cast<std::uint32_t>(60 * x) << 16 | static_cast<std::uint32_t>(60 * y) << 8;
+  });
+  const D3DTEXTUREHANDLE handle = HandleOf(grid.get());
+  const auto texel = [](int x, int y) {
+    return static_cast<std::uint32_t>(60 * x) << 16 | static_cast<std::uint32_t>(60 * y) << 8;
+  };
+
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREADDRESSU, D3DTADDRESS_WRAP), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREADDRESSV, D3DTADDRESS_CLAMP), D3D_OK);
+  DWORD u = 0, v = 0;
+  ASSERT_EQ(device_->GetRenderState(D3DRENDERSTATE_TEXTUREADDRESSU, &u), D3D_OK);
+  ASSERT_EQ(device_->GetRenderState(D3DRENDERSTATE_TEXTUREADDRESSV, &v), D3D_OK);
+  EXPECT_EQ(u, DWORD{D3DTADDRESS_WRAP});
+  EXPECT_EQ(v, DWORD{D3DTADDRESS_CLAMP});
+  ASSERT_EQ(DrawQuad(handle, 0, 0, 8, 8, 2, 2), D3D_OK);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(ColorAt(target_.get(), x, y), texel(x % 4, std::min(y, 3))) << "wrap, clamp at " << x << "," << y;
+
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_TEXTUREADDRESS, D3DTADDRESS_MIRROR), D3D_OK);
+  ASSERT_EQ(DrawQuad(handle, 0, 0, 8, 8, 2, 2), D3D_OK);
+  const auto mirrored = [](int t) { return t < 4 ? t : 7 - t; };
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(ColorAt(target_.get(), x, y), texel(mirrored(x), mirrored(y))) << "mirror at " << x << "," << y;
+}
 
 TEST_F(TextureTest, ColourKeyedTexelsDropOutWhenKeyingIsOn) {
   const DDPIXELFORMAT pf = Rgb565();

@@ -65,9 +65,11 @@ TEST(Robustness, RandomInputNeverWritesOutsideTheViewport) {
     s.blend = static_cast<BlendMode>(chaos.Pick(3));
     s.specular = chaos.Pick(2);
     s.dither = chaos.Pick(2);
-    s.filter = static_cast<TextureFilter>(chaos.Pick(2));
+    s.magFilter = static_cast<TextureFilter>(chaos.Pick(2));
+    s.minFilter = static_cast<TextureFilter>(chaos.Pick(2));
     s.mipFilter = static_cast<MipFilter>(chaos.Pick(3));
-    s.address = static_cast<TextureAddress>(chaos.Pick(3));
+    s.addressU = static_cast<TextureAddress>(chaos.Pick(3));
+    s.addressV = static_cast<TextureAddress>(chaos.Pick(3));
     s.textureBlend = static_cast<TextureBlend>(chaos.Pick(3));
     r.SetTexture(textures[chaos.Pick(3)]);
     if (chaos.Pick(2)) r.SetFog({static_cast<FogMode>(chaos.Pick(4)), chaos.Color(), 1, 5, 0.3f});

@@ -37,8 +37,8 @@ TEST(Texture, QuadCornersSampleTextureCorners) {
       Renderer r;
       Bind(r, canvas);
       r.SetTexture(&texture);
-      r.States().filter = filter;
-      r.States().address = TextureAddress::Clamp;
+      r.States().magFilter = r.States().minFilter = filter;
+      r.States().addressU = r.States().addressV = TextureAddress::Clamp;
       DrawQuad(r, 0, 0, 4.0f * scale, 4.0f * scale);
       const int last = 4 * scale - 1;
       EXPECT_EQ(canvas.At(0, 0), texture.Level(0).At(0, 0));
@@ -61,8 +61,8 @@ TEST(Texture, BilinearBlendsNeighboursByDistance) {
   Renderer r;
   Bind(r, canvas);
   r.SetTexture(&texture);
-  r.States().filter = TextureFilter::Linear;
-  r.States().address = TextureAddress::Clamp;
+  r.States().magFilter = r.States().minFilter = TextureFilter::Linear;
+  r.States().addressU = r.States().addressV = TextureAddress::Clamp;
   DrawQuad(r, 0, 0, 8, 1);
   // Pixel x samples u = (x + 0.5) / 8: texel space 2u - 0.5 runs from -0.25
   // to 1.25, so red rises from 0 at x = 1.5 to 255 at x = 5.5.
@@ -86,7 +86,7 @@ TEST(Texture, AddressModesRepeatMirrorOrClamp) {
     Renderer r;
     Bind(r, canvas);
     r.SetTexture(&texture);
-    r.States().address = c.mode;
+    r.States().addressU = r.States().addressV = c.mode;
     DrawQuad(r, 0, 0, 8, 1, 2, 1);
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(canvas.At(x, 0), texture.Level(0).At(c.texelAt[x], 0))
@@ -116,8 +116,8 @@ TEST(Texture, ColorKeyDropsKeyedTexels) {
       Bind(r, canvas);
       r.ClearColor(0x00123456);
       r.SetTexture(&texture);
-      r.States().filter = filter;
-      r.States().address = TextureAddress::Clamp;
+      r.States().magFilter = r.States().minFilter = filter;
+      r.States().addressU = r.States().addressV = TextureAddress::Clamp;
       r.States().colorKey = honoured;
       DrawQuad(r, 0, 0, 4, 4);
       // Texel (0, 0) covers pixels 0..1 x 0..1, texel (1, 1) pixels 2..3 x 2..3.

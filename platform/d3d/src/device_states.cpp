@@ -56,9 +56,31 @@ raster::CompareFunc CompareFor(DWORD func) {
 raster::TextureAddress AddressFor(DWORD mode) {
   switch (mode) {
     case D3DTADDRESS_MIRROR: return raster::TextureAddress::Mirror;
+    // Border is taken but not offered: it clamps.
     case D3DTADDRESS_CLAMP:
     case D3DTADDRESS_BORDER: return raster::TextureAddress::Clamp;
     default: return raster::TextureAddress::Wrap;
+  }
+}
+
+// The filter within a level that a D3DFILTER_* value names.
+raster::TextureFilter TexelFilterFor(DWORD filter) {
+  switch (filter) {
+    case D3DFILTER_LINEAR:
+    case D3DFILTER_MIPLINEAR:
+    case D3DFILTER_LINEARMIPLINEAR: return raster::TextureFilter::Linear;
+    default: return raster::TextureFilter::Nearest;
+  }
+}
+
+// The filter between mip levels that a D3DFILTER_* value names.
+raster::MipFilter MipFilterFor(DWORD filter) {
+  switch (filter) {
+    case D3DFILTER_MIPNEAREST:
+    case D3DFILTER_MIPLINEAR: return raster::MipFilter::Nearest;
+    case D3DFILTER_LINEARMIPNEAREST:
+    case D3DFILTER_LINEARMIPLINEAR: return raster::MipFilter::Linear;
+    default: return raster::MipFilter::None;
   }
 }
 
@@ -180,18 +202,11 @@ raster::RenderStates DeviceStates::ToRaster(bool depthTarget, bool lit) const {
   s.dither = render_[D3DRENDERSTATE_DITHERENABLE] != FALSE;
   s.colorKey = render_[D3DRENDERSTATE_COLORKEYENABLE] != FALSE;
 
-  // The rasteriser has one texel filter for magnified and minified texels:
-  // bilinear when either filter asks for it.
-  const DWORD mag = render_[D3DRENDERSTATE_TEXTUREMAG];
-  const DWORD min = render_[D3DRENDERSTATE_TEXTUREMIN];
-  const bool linearMin = min == D3DFILTER_LINEAR || min == D3DFILTER_MIPLINEAR || min == D3DFILTER_LINEARMIPLINEAR;
-  s.filter = (mag == D3DFILTER_LINEAR || linearMin) ? raster::TextureFilter::Linear : raster::TextureFilter::Nearest;
-  s.mipFilter = (min == D3DFILTER_MIPNEAREST || min == D3DFILTER_MIPLINEAR) ? raster::MipFilter::Nearest
-                : (min == D3DFILTER_LINEARMIPNEAREST || min == D3DFILTER_LINEARMIPLINEAR)
-                    ? raster::MipFilter::Linear
-                    : raster::MipFilter::None;
-  // One addressing mode for both directions: U's.
-  s.address = AddressFor(render_[D3DRENDERSTATE_TEXTUREADDRESSU]);
+  s.magFilter = TexelFilterFor(render_[D3DRENDERSTATE_TEXTUREMAG]);
+  s.minFilter = TexelFilterFor(render_[D3DRENDERSTATE_TEXTUREMIN]);
+  s.mipFilter = MipFilterFor(render_[D3DRENDERSTATE_TEXTUREMIN]);
+  s.addressU = AddressFor(render_[D3DRENDERSTATE_TEXTUREADDRESSU]);
+  s.addressV = AddressFor(render_[D3DRENDERSTATE_TEXTUREADDRESSV]);
   s.textureBlend = TextureBlendFor(render_[D3DRENDERSTATE_TEXTUREMAPBLEND]);
   return s;
 }

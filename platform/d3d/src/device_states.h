@@ -2,8 +2,10 @@
 // they mean for the rasteriser.
 //
 // Every state a caller may set is kept and read back. These take effect:
-// texture handle, texture address (and U/V), z enable, write and function,
-// fill, shade and cull modes, texture filters, texture map blend, alpha
+// texture handle, texture address (u and v apart), z enable, write and
+// function, fill, shade and cull modes, the magnification and
+// minification filters (the latter also choosing the mip filter), texture
+// map blend, alpha
 // blend enable with the source and destination factors, dither, specular,
 // colour key enable, fog enable, colour, table mode, start, end and
 // density; and the light states material, ambient and vertex fog. The rest

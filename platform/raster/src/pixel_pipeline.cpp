@@ -5,7 +5,9 @@
 #include "depth_stage.h"
 #include "output_stage.h"
 #include "pixel_formats.h"
+#include "sample_batch.h"
 #include "shading_stages.h"
+#include "texture_stage.h"
 
 namespace raster::detail {
 namespace {
@@ -49,11 +51,13 @@ void PixelPipeline::Configure(const Setup& setup) {
     const std::optional<Argb> key = states.colorKey ? setup.texture->ColorKey() : std::nullopt;
     FillSampler(*setup.texture, key, &context_.sampler);
     const MipFilter mip = context_.sampler.levelCount > 1 ? states.mipFilter : MipFilter::None;
-    texture_ = states.filter == TextureFilter::Linear
-                   ? PickTextureMip<TextureFilter::Linear>(mip, states.address, key.has_value(),
-                                                           states.textureBlend)
-                   : PickTextureMip<TextureFilter::Nearest>(mip, states.address, key.has_value(),
-                                                            states.textureBlend);
+    const bool split = states.magFilter != states.minFilter;
+    context_.magnify = PickSampler(states.magFilter, MipFilter::None, states.addressU, states.addressV,
+                                   key.has_value());
+    context_.minify =
+        PickSampler(states.minFilter, mip, states.addressU, states.addressV, key.has_value());
+    const LodUse lod = split ? LodUse::Split : mip != MipFilter::None ? LodUse::Mip : LodUse::None;
+    texture_ = PickTextureStage(lod, states.textureBlend);
   }
   specular_ = setup.specular ? &AddSpecular : nullptr;
   fog_ = setup.fog != nullptr && setup.fog->mode != FogMode::None ? &ApplyFog : nullptr;

@@ -2,8 +2,8 @@
 //
 // A batch goes through a fixed series of stages, each a tight loop over its
 // fragments, chosen once per draw as a function specialised
-// for what the draw needs (depth format and test, texture filter, address
-// mode and colour key, texture blend, target format, blending, dither):
+// for what the draw needs (depth format and test, texture filters, address
+// modes and colour key, texture blend, target format, blending, dither):
 //   depth test -> colour -> texture -> specular -> fog -> depth write -> output
 // Stages that a draw does not need are left out. Splitting the work this way
 // keeps the number of specialisations a sum rather than a product of the
@@ -24,6 +24,12 @@ struct PixelContext {
   ColorTarget color;
   DepthTarget depth;
   Sampler sampler;
+  // The samplers of magnified and of minified fragments. When the draw's
+  // two filters agree, `minify` serves every fragment: at a level of detail
+  // of 0 or less it samples the top level with that filter, as magnifying
+  // would.
+  SampleFn magnify = nullptr;
+  SampleFn minify = nullptr;
   std::uint32_t fogColor = 0;
 };
 

@@ -1,6 +1,6 @@
-// Texture sampling for the span loops: addressing, nearest and bilinear
-// filtering, the colour key and the choice of mip level. Every choice that
-// a draw fixes is a template parameter.
+// Texture sampling for the span loops: addressing (for u and v apart),
+// nearest and bilinear filtering, the colour key and the choice of mip
+// level. Every choice that a draw fixes is a template parameter.
 #pragma once
 
 #include <raster/render_state.h>
@@ -133,21 +133,21 @@ RASTER_ALWAYS_INLINE TexelPosition Locate(const SamplerLevel& l, float u, float 
 
 // The texel (or filtered texels) at a position; false when the colour key
 // drops the sample.
-template <TextureFilter Filter, TextureAddress A, bool Key>
+template <TextureFilter Filter, TextureAddress U, TextureAddress V, bool Key>
 RASTER_ALWAYS_INLINE bool Fetch(const SamplerLevel& l, std::uint32_t key, TexelPosition p,
                                 std::uint32_t* out) {
   if constexpr (Filter == TextureFilter::Nearest) {
-    const int x = AddressTexel<A>(p.x, l.width, l.widthMask);
-    const int y = AddressTexel<A>(p.y, l.height, l.heightMask);
+    const int x = AddressTexel<U>(p.x, l.width, l.widthMask);
+    const int y = AddressTexel<V>(p.y, l.height, l.heightMask);
     const std::uint32_t t = l.texels[y * l.width + x];
     if (Key && IsKeyed(t, key)) return false;
     *out = t;
     return true;
   } else {
-    const int x0 = AddressTexel<A>(p.x, l.width, l.widthMask);
-    const int x1 = AddressTexel<A>(p.x + 1, l.width, l.widthMask);
-    const int y0 = AddressTexel<A>(p.y, l.height, l.heightMask) * l.width;
-    const int y1 = AddressTexel<A>(p.y + 1, l.height, l.heightMask) * l.width;
+    const int x0 = AddressTexel<U>(p.x, l.width, l.widthMask);
+    const int x1 = AddressTexel<U>(p.x + 1, l.width, l.widthMask);
+    const int y0 = AddressTexel<V>(p.y, l.height, l.heightMask) * l.width;
+    const int y1 = AddressTexel<V>(p.y + 1, l.height, l.heightMask) * l.width;
     std::uint32_t t00 = l.texels[y0 + x0], t10 = l.texels[y0 + x1];
     std::uint32_t t01 = l.texels[y1 + x0], t11 = l.texels[y1 + x1];
     if constexpr (Key) {
@@ -167,10 +167,10 @@ RASTER_ALWAYS_INLINE bool Fetch(const SamplerLevel& l, std::uint32_t key, TexelP
 }
 
 // One sample of a level at (u, v); false when the colour key drops it.
-template <TextureFilter Filter, TextureAddress A, bool Key>
+template <TextureFilter Filter, TextureAddress U, TextureAddress V, bool Key>
 RASTER_ALWAYS_INLINE bool SampleLevel(const SamplerLevel& l, std::uint32_t key, float u, float v,
                                       std::uint32_t* out) {
-  return Fetch<Filter, A, Key>(l, key, Locate<Filter>(l, u, v), out);
+  return Fetch<Filter, U, V, Key>(l, key, Locate<Filter>(l, u, v), out);
 }
 
 // log2(x) for x > 0, exact at powers of two and linear between them; -64 for
@@ -187,24 +187,24 @@ inline float FastLog2(float x) {
 }
 
 // A sample at (u, v) with level of detail `lod` (log2 of texels per pixel).
-template <TextureFilter Filter, MipFilter Mip, TextureAddress A, bool Key>
+template <TextureFilter Filter, MipFilter Mip, TextureAddress U, TextureAddress V, bool Key>
 RASTER_ALWAYS_INLINE bool Sample(const Sampler& s, float u, float v, float lod, std::uint32_t* out) {
   if constexpr (Mip == MipFilter::None) {
-    return SampleLevel<Filter, A, Key>(s.levels[0], s.key, u, v, out);
+    return SampleLevel<Filter, U, V, Key>(s.levels[0], s.key, u, v, out);
   } else if constexpr (Mip == MipFilter::Nearest) {
     int level = lod > 0.5f ? static_cast<int>(lod + 0.5f) : 0;
     if (level >= s.levelCount) level = s.levelCount - 1;
-    return SampleLevel<Filter, A, Key>(s.levels[level], s.key, u, v, out);
+    return SampleLevel<Filter, U, V, Key>(s.levels[level], s.key, u, v, out);
   } else {
-    if (!(lod > 0)) return SampleLevel<Filter, A, Key>(s.levels[0], s.key, u, v, out);
+    if (!(lod > 0)) return SampleLevel<Filter, U, V, Key>(s.levels[0], s.key, u, v, out);
     const int level = static_cast<int>(lod);
     if (level >= s.levelCount - 1)
-      return SampleLevel<Filter, A, Key>(s.levels[s.levelCount - 1], s.key, u, v, out);
+      return SampleLevel<Filter, U, V, Key>(s.levels[s.levelCount - 1], s.key, u, v, out);
     std::uint32_t fine = 0, coarse = 0;
     const float t = lod - static_cast<float>(level);
     // The key of the nearer level decides whether the sample is dropped.
-    const bool fineOk = SampleLevel<Filter, A, Key>(s.levels[level], s.key, u, v, &fine);
-    const bool coarseOk = SampleLevel<Filter, A, Key>(s.levels[level + 1], s.key, u, v, &coarse);
+    const bool fineOk = SampleLevel<Filter, U, V, Key>(s.levels[level], s.key, u, v, &fine);
+    const bool coarseOk = SampleLevel<Filter, U, V, Key>(s.levels[level + 1], s.key, u, v, &coarse);
     if (t < 0.5f ? !fineOk : !coarseOk) return false;
     if (!fineOk) fine = coarse;
     if (!coarseOk) coarse = fine;
@@ -212,5 +212,21 @@ RASTER_ALWAYS_INLINE bool Sample(const Sampler& s, float u, float v, float lod, 
     return true;
   }
 }
+
+// The samples a batch of fragments asks one sampler for: the texture
+// coordinates of each, its level of detail (null when the sampler has no
+// use for it), and which of them this sampler is to take.
+struct SampleRequests {
+  int count = 0;
+  const float* u = nullptr;
+  const float* v = nullptr;
+  const float* lod = nullptr;
+  const std::uint8_t* wanted = nullptr;
+};
+
+// Fills texels[i] for every wanted request, and clears live[i] where the
+// colour key drops the sample. `wanted` may be `live` itself.
+using SampleFn = void (*)(const Sampler&, const SampleRequests&, std::uint8_t* live,
+                          std::uint32_t* texels);
 
 }  // namespace raster::detail

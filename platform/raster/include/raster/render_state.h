@@ -20,9 +20,12 @@ enum class BlendMode {
   Additive,  // src + dst, saturated
 };
 
+// Texel filters. Magnification applies where a pixel covers at most one
+// texel, minification where it covers more; the mip filter, which picks and
+// blends levels, only ever applies when minifying.
 enum class TextureFilter { Nearest, Linear };
 enum class MipFilter { None, Nearest, Linear };  // None samples only the top level
-enum class TextureAddress { Wrap, Mirror, Clamp };
+enum class TextureAddress { Wrap, Mirror, Clamp };  // for u and v separately
 
 // How the texel and the interpolated colour make the fragment colour.
 enum class TextureBlend {
@@ -43,9 +46,11 @@ struct RenderStates {
   bool specular = false;  // specular highlights computed and added
   bool dither = false;    // ordered dither on 16-bit and 8-bit targets
   bool colorKey = true;   // honour the bound texture's colour key, if it has one
-  TextureFilter filter = TextureFilter::Nearest;
+  TextureFilter magFilter = TextureFilter::Nearest;
+  TextureFilter minFilter = TextureFilter::Nearest;
   MipFilter mipFilter = MipFilter::None;
-  TextureAddress address = TextureAddress::Wrap;
+  TextureAddress addressU = TextureAddress::Wrap;
+  TextureAddress addressV = TextureAddress::Wrap;
   TextureBlend textureBlend = TextureBlend::Modulate;
 };
 
