@@ -39,13 +39,15 @@ DWORD FillMode(D3DRMRENDERQUALITY quality) {
   }
 }
 
+// The magnification filter is the quality's filter within a level; the
+// minification filter adds the mip filter where the quality names one.
 void Filters(D3DRMTEXTUREQUALITY quality, DWORD* mag, DWORD* min) {
   switch (quality) {
     case D3DRMTEXTURE_NEAREST: *mag = *min = D3DFILTER_NEAREST; break;
     case D3DRMTEXTURE_LINEAR: *mag = *min = D3DFILTER_LINEAR; break;
     case D3DRMTEXTURE_MIPNEAREST: *mag = D3DFILTER_NEAREST, *min = D3DFILTER_MIPNEAREST; break;
     case D3DRMTEXTURE_MIPLINEAR: *mag = D3DFILTER_LINEAR, *min = D3DFILTER_MIPLINEAR; break;
-    case D3DRMTEXTURE_LINEARMIPNEAREST: *mag = D3DFILTER_LINEAR, *min = D3DFILTER_LINEARMIPNEAREST; break;
+    case D3DRMTEXTURE_LINEARMIPNEAREST: *mag = D3DFILTER_NEAREST, *min = D3DFILTER_LINEARMIPNEAREST; break;
     case D3DRMTEXTURE_LINEARMIPLINEAR: *mag = D3DFILTER_LINEAR, *min = D3DFILTER_LINEARMIPLINEAR; break;
   }
 }
