@@ -5,6 +5,7 @@
 #include "window_state.h"
 
 #include <win32/cursor_position.h>
+#include <win32/keyboard_input.h>
 #include <win32/window.h>
 
 namespace win32 {
@@ -125,21 +126,12 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return msg;
 }
 
-// TranslateMessage's view of the shift key, from the key messages it sees.
-thread_local bool shiftDown = false;
-
-int CharacterOfKey(WPARAM vk) {
-  if (vk >= 'A' && vk <= 'Z') return shiftDown ? static_cast<int>(vk) : static_cast<int>(vk - 'A' + 'a');
-  if (vk >= '0' && vk <= '9') return static_cast<int>(vk);
-  switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return '\b';
-    case VK_TAB: return '\t';
-    case VK_ESCAPE: return 0x1B;
-    default: return 0;
-  }
-}
+// Shift as the key messages this thread translated say. The keyboard's state
+// table (keyboard_input.cpp) follows the latest input, which may already be
+// past a queued key: Shift+A typed quickly has released Shift before the A is
+// translated, and the A must still type 'A'. Either view holding Shift
+// counts.
+thread_local bool shiftInMessages = false;
 
 }  // namespace
 
@@ -222,11 +214,13 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr) return FALSE;
-  if (msg->message == WM_KEYUP && msg->wParam == VK_SHIFT) shiftDown = false;
-  if (msg->message != WM_KEYDOWN) return FALSE;
-  if (msg->wParam == VK_SHIFT) shiftDown = true;
-  const int character = CharacterOfKey(msg->wParam);
-  if (character != 0) PostMessageA(msg->hwnd, WM_CHAR, static_cast<WPARAM>(character), msg->lParam);
+  const bool press = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+  const bool release = msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP;
+  if (msg->wParam == VK_SHIFT && (press || release)) shiftInMessages = press;
+  if (!press) return FALSE;
+  const int character = CharacterOfKey(static_cast<WORD>(msg->wParam), shiftInMessages);
+  const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  if (character != 0) PostMessageA(msg->hwnd, charMessage, static_cast<WPARAM>(character), msg->lParam);
   return TRUE;
 }
 

@@ -8,9 +8,9 @@
 //
 // Frames: WS_BORDER gives a window a one-pixel non-client border and
 // WS_EX_CLIENTEDGE a two-pixel one; every other frame style takes no room.
-// Frames are not drawn, and there are no double-click messages (CS_DBLCLKS
-// is recorded only). Focus and capture are kept for the whole process, not
-// per thread.
+// Frames are not drawn. Focus and capture are kept for the whole process, not
+// per thread. Windows of a class with CS_DBLCLKS get double-click messages
+// from the mouse input (mouse_input.h); others get a second button-down.
 //
 // All functions may be called from any thread.
 #pragma once
@@ -252,6 +252,14 @@ HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+
+// ---- Double clicks ----------------------------------------------------------------
+// A second press of the same button on the same window, within this many
+// milliseconds of the first and inside the SM_CXDOUBLECLK x SM_CYDOUBLECLK
+// rectangle centred on it, is a double click. 500 at start; setting 0
+// restores that.
+UINT GetDoubleClickTime();
+BOOL SetDoubleClickTime(UINT milliseconds);
 
 // The thread that owns a window (and the process, always this one).
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);

@@ -1,0 +1,205 @@
+#include "desktop_fixture.h"
+
+#include <win32/keyboard_input.h>
+
+using namespace desktop_test;
+
+namespace {
+
+class KeyboardInputTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    win32::ResetKeyboardState();
+    window_ = Create(WS_POPUP | WS_VISIBLE, 10, 10, 50, 40);
+    SetFocus(window_);
+    DrainQueue();
+    Recorder::Get().Reset();
+  }
+  void TearDown() override {
+    SetFocus(nullptr);
+    win32::ResetKeyboardState();
+    DesktopTest::TearDown();
+  }
+
+  // A key goes down or up and the window handles what that brings, as the
+  // host's loop does between two keys.
+  static void Key(WORD vk, bool down) {
+    win32::InjectKeyInput(vk, down);
+    DrainQueue();
+  }
+  static void Press(WORD vk) {
+    Key(vk, true);
+    Key(vk, false);
+  }
+
+  // The key and character messages handled since the last call.
+  static std::vector<Logged> KeyMessages() {
+    DrainQueue();
+    std::vector<Logged> out;
+    for (const Logged& l : Recorder::Get().Log())
+      if (l.message >= WM_KEYDOWN && l.message <= WM_SYSCHAR) out.push_back(l);
+    Recorder::Get().Reset();
+    return out;
+  }
+
+  // The characters of the WM_CHAR messages handled since the last call.
+  static std::string Typed() {
+    std::string text;
+    for (const Logged& l : KeyMessages())
+      if (l.message == WM_CHAR) text += static_cast<char>(l.wParam);
+    return text;
+  }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(KeyboardInputTest, KeysReachTheFocusWindowWithTheirTransitionBits) {
+  win32::InjectKeyInput(VK_LEFT, true);
+  win32::InjectKeyInput(VK_LEFT, true);  // held: the keyboard repeats
+  win32::InjectKeyInput(VK_LEFT, false);
+  const auto messages = KeyMessages();
+  ASSERT_EQ(messages.size(), 3u);
+  struct Expected {
+    UINT message;
+    WORD flags;
+  };
+  const Expected expected[] = {{WM_KEYDOWN, 0}, {WM_KEYDOWN, KF_REPEAT}, {WM_KEYUP, KF_REPEAT | KF_UP}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(messages[i].hwnd, window_);
+    EXPECT_EQ(messages[i].message, expected[i].message);
+    EXPECT_EQ(messages[i].wParam, static_cast<WPARAM>(VK_LEFT));
+    EXPECT_EQ(LOWORD(messages[i].lParam), 1) << "repeat count";
+    EXPECT_EQ(HIWORD(messages[i].lParam), expected[i].flags);
+  }
+}
+
+TEST_F(KeyboardInputTest, KeysGoWhereverTheFocusIs) {
+  HWND other = Create(WS_POPUP | WS_VISIBLE, 80, 10, 20, 20);
+  SetFocus(other);
+  Recorder::Get().Reset();
+  Press('K');
+  const auto messages = KeyMessages();
+  ASSERT_FALSE(messages.empty());
+  for (const Logged& l : messages) EXPECT_EQ(l.hwnd, other);
+}
+
+TEST_F(KeyboardInputTest, WithoutFocusKeysAreDroppedButTheirStateCounts) {
+  SetFocus(nullptr);
+  Recorder::Get().Reset();
+  win32::InjectKeyInput(VK_SHIFT, true);
+  EXPECT_TRUE(KeyMessages().empty());
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  // Shift was already down when the window got focus: its keys type capitals.
+  SetFocus(window_);
+  Press('Q');
+  EXPECT_EQ(Typed(), "Q");
+}
+
+TEST_F(KeyboardInputTest, KeyStateFollowsTheKeys) {
+  EXPECT_EQ(GetKeyState('A'), 0);
+  win32::InjectKeyInput('A', true);
+  EXPECT_LT(GetKeyState('A'), 0);
+  EXPECT_LT(GetAsyncKeyState('A'), 0);
+  win32::InjectKeyInput('A', false);
+  EXPECT_GE(GetKeyState('A'), 0);
+  EXPECT_EQ(GetAsyncKeyState('A'), 0);
+  // Either side of a modifier holds the modifier.
+  for (WORD side : {VK_LCONTROL, VK_RCONTROL}) {
+    win32::InjectKeyInput(side, true);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0) << side;
+    EXPECT_LT(GetKeyState(side), 0) << side;
+    win32::InjectKeyInput(side, false);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << side;
+  }
+  // A lock key's low bit says whether the lock is on.
+  Press(VK_CAPITAL);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL), 1);
+  Press(VK_CAPITAL);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL), 0);
+}
+
+TEST_F(KeyboardInputTest, SidedModifiersPostTheirCommonCode) {
+  win32::InjectKeyInput(VK_RSHIFT, true);
+  win32::InjectKeyInput(VK_RSHIFT, false);
+  const auto messages = KeyMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const Logged& l : messages) {
+    EXPECT_EQ(l.wParam, static_cast<WPARAM>(VK_SHIFT));
+    EXPECT_NE(HIWORD(l.lParam) & KF_EXTENDED, 0) << "a right-hand key";
+  }
+}
+
+TEST_F(KeyboardInputTest, AltMakesSystemKeysWithTheContextBit) {
+  Key(VK_MENU, true);
+  Press('F');
+  Key(VK_MENU, false);
+  Press('F');
+  std::vector<std::pair<UINT, WPARAM>> seen;
+  std::vector<bool> context;
+  for (const Logged& l : KeyMessages()) {
+    seen.emplace_back(l.message, l.wParam);
+    context.push_back((HIWORD(l.lParam) & KF_ALTDOWN) != 0);
+  }
+  // The character of a key follows it, as the window handles each key before
+  // the next comes.
+  const std::vector<std::pair<UINT, WPARAM>> expected = {
+      {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, 'f'}, {WM_SYSKEYUP, 'F'},
+      {WM_SYSKEYUP, VK_MENU},   {WM_KEYDOWN, 'F'},    {WM_CHAR, 'f'},    {WM_KEYUP, 'F'}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(context, (std::vector<bool>{true, true, true, true, true, false, false, false}));
+}
+
+struct TypingCase {
+  const char* name;
+  std::vector<WORD> held;  // pressed before and released after the key
+  WORD key;
+  std::string typed;
+};
+
+class KeyboardTyping : public KeyboardInputTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(KeyboardTyping, TranslateMessageTypesTheCharacter) {
+  const TypingCase& c = GetParam();
+  for (WORD vk : c.held) Key(vk, true);
+  Press(c.key);
+  for (WORD vk : c.held) Key(vk, false);
+  EXPECT_EQ(Typed(), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyboardTyping,
+    ::testing::Values(TypingCase{"Letter", {}, 'A', "a"}, TypingCase{"ShiftedLetter", {VK_SHIFT}, 'A', "A"},
+                      TypingCase{"LeftShift", {VK_LSHIFT}, 'Z', "Z"}, TypingCase{"Digit", {}, '7', "7"},
+                      TypingCase{"ShiftedDigit", {VK_SHIFT}, '7', "&"},
+                      TypingCase{"ControlLetter", {VK_CONTROL}, 'C', "\x03"},
+                      TypingCase{"Punctuation", {}, VK_OEM_PERIOD, "."},
+                      TypingCase{"ShiftedPunctuation", {VK_SHIFT}, VK_OEM_2, "?"},
+                      TypingCase{"Keypad", {}, VK_NUMPAD4, "4"}, TypingCase{"Return", {}, VK_RETURN, "\r"},
+                      TypingCase{"Arrow", {}, VK_UP, ""}, TypingCase{"ShiftAlone", {}, VK_SHIFT, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardInputTest, CapsLockInvertsShiftForLetters) {
+  Press(VK_CAPITAL);
+  Press('B');
+  Key(VK_SHIFT, true);
+  Press('B');
+  Press('1');
+  Key(VK_SHIFT, false);
+  Press(VK_CAPITAL);
+  Press('B');
+  EXPECT_EQ(Typed(), "Bb!b");
+}
+
+TEST_F(KeyboardInputTest, AKeyQueuedBeforeShiftWentUpStillTypesWithShift) {
+  // All four transitions arrive before the window reads any of them.
+  win32::InjectKeyInput(VK_SHIFT, true);
+  win32::InjectKeyInput('A', true);
+  win32::InjectKeyInput(VK_SHIFT, false);
+  win32::InjectKeyInput('A', false);
+  Press('A');
+  EXPECT_EQ(Typed(), "Aa");
+}
+
+}  // namespace
