@@ -5,6 +5,7 @@
 #include <vcl/component.h>
 #include <vcl/win_control.h>
 #include <win32/cursor_position.h>
+#include <win32/keyboard_input.h>
 #include <win32/mouse_input.h>
 
 #include <FL/Fl.H>
@@ -16,6 +17,7 @@
 
 #include "host/control_placement.h"
 #include "host/cursor_look.h"
+#include "host/key_translation.h"
 #include "host/mouse_translation.h"
 #include "host/settings.h"
 
@@ -124,10 +126,14 @@ void ControlView::FrameTick(void* data) {
   Fl::repeat_timeout(period, &ControlView::FrameTick, data);
 }
 
-// ---- Pointer ------------------------------------------------------------------
+// ---- Events -------------------------------------------------------------------
 
 int ControlView::handle(int event) {
   switch (event) {
+    case FL_FOCUS:
+    case FL_UNFOCUS: return FocusChanged(event == FL_FOCUS);
+    case FL_KEYDOWN:
+    case FL_KEYUP: return InjectKey(event == FL_KEYDOWN);
     case FL_ENTER:
       pointer_inside_ = true;
       InjectPointer(event);
@@ -139,9 +145,15 @@ int ControlView::handle(int event) {
       pointer_inside_ = false;
       RestoreWindowCursor();
       return 1;
+    case FL_PUSH:
+      // A click gives the control the keyboard (a window not on the screen
+      // has none to give). A second click in a row (Fl::event_clicks()) is
+      // left to the desktop, which makes double clicks by its own rule.
+      if (Fl::focus() != this && top_window() && top_window()->shown()) take_focus();
+      InjectPointer(event);
+      return 1;
     case FL_MOVE:
     case FL_DRAG:
-    case FL_PUSH:
     case FL_RELEASE: InjectPointer(event); return 1;
     case FL_MOUSEWHEEL:
       if (Fl::event_dy() != 0) {
@@ -157,6 +169,30 @@ void ControlView::InjectPointer(int event) {
   const int state = Fl::event_state();
   win32::InjectMouseInput(POINT{Fl::event_x_root(), Fl::event_y_root()},
                           ButtonsAfterEvent(event, state, Fl::event_button()), KeysOfState(state));
+}
+
+// ---- Keyboard -----------------------------------------------------------------
+
+int ControlView::FocusChanged(bool focused) {
+  if (!control_ || !control_->HandleAllocated()) return 0;
+  const HWND window = control_->Handle();
+  if (focused) {
+    if (GetFocus() != window) SetFocus(window);
+  } else if (const HWND focus = GetFocus(); focus == window || IsChild(window, focus)) {
+    SetFocus(nullptr);
+  }
+  return 1;
+}
+
+int ControlView::InjectKey(bool down) {
+  const int key = Fl::event_key();
+  const int modifiers = Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META);
+  // A plain Tab moves FLTK's focus to the next widget.
+  if (key == FL_Tab && modifiers == 0) return 0;
+  const WORD vk = VirtualKeyOfFltkKey(key);
+  if (vk == 0 || !control_) return 0;
+  win32::InjectKeyInput(vk, down);
+  return 1;
 }
 
 // ---- Cursor -------------------------------------------------------------------

@@ -7,8 +7,15 @@
 // pixels changed; when taking a frame costs more than a quarter of the frame
 // time, it takes fewer. Pointer moves, clicks and wheel turns over the widget reach
 // the desktop as mouse input at the real pointer position, so the control
-// gets them as window messages; while the pointer is over the widget, the
-// widget shows the desktop's cursor shape (none when the control hides it).
+// gets them as window messages (double clicks included, by the desktop's
+// rule); while the pointer is over the widget, the widget shows the
+// desktop's cursor shape (none when the control hides it).
+//
+// A click gives the widget FLTK's keyboard focus, and the widget gives the
+// control's window the desktop's focus while it has it (no focus box is
+// drawn). Keys pressed meanwhile reach the desktop as keyboard input, so the
+// control gets key and character messages; a plain Tab stays FLTK's, to move
+// the focus to the next widget.
 //
 // The view does not own the control. It notices when the control is
 // destroyed and then shows the bare desktop.
@@ -62,6 +69,10 @@ class ControlView : public Fl_Widget {
   // Takes a new scan-out; true when it differs from the frame shown.
   bool TakeFrame();
   void InjectPointer(int event);
+  // FL_FOCUS / FL_UNFOCUS as the desktop's focus; 1 when taken.
+  int FocusChanged(bool focused);
+  // FL_KEYDOWN / FL_KEYUP as keyboard input; 1 when the control took it.
+  int InjectKey(bool down);
   void UpdateCursor();
   void RestoreWindowCursor();
   static void FrameTick(void* view);
