@@ -97,7 +97,8 @@ void WritePpm(const char* name, const std::uint8_t* bgra, std::ptrdiff_t pitch, 
 
 // Renders the scene frame after frame into a target of the given formats.
 void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::DepthFormat depthFormat,
-                  bool dither, const char* dumpName) {
+                  bool dither, const char* dumpName,
+                  raster::TextureFilter minFilter = raster::TextureFilter::Linear) {
   const Scene& scene = TheScene();
   const int bytes = raster::BytesPerPixel(format);
   std::vector<std::uint8_t> color(static_cast<std::size_t>(kWidth) * kHeight * bytes);
@@ -120,7 +121,8 @@ void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::D
   r.SetAmbient({0.2f, 0.2f, 0.2f, 1});
   r.SetMaterial({});
   r.SetTexture(&texture);
-  r.States().magFilter = r.States().minFilter = raster::TextureFilter::Linear;
+  r.States().magFilter = raster::TextureFilter::Linear;
+  r.States().minFilter = minFilter;
   r.States().shade = raster::ShadeMode::Gouraud;
   r.States().depthFunc = raster::CompareFunc::LessEqual;
   r.States().dither = dither;
@@ -149,6 +151,14 @@ void BM_RasterFrame565(benchmark::State& state) {
   RenderFrames(state, raster::ColorFormat::Rgb565, raster::DepthFormat::Depth16, true, nullptr);
 }
 BENCHMARK(BM_RasterFrame565)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+
+// Bilinear magnification with nearest minification: every batch is split
+// by level of detail between two samplers.
+void BM_RasterFrameSplitFilters(benchmark::State& state) {
+  RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false,
+               "raster_split.ppm", raster::TextureFilter::Nearest);
+}
+BENCHMARK(BM_RasterFrameSplitFilters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 #ifdef DUOPANEL_HAVE_OSMESA
 // The raster matrices are row-major with row vectors; read as column-major
