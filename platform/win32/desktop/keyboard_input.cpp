@@ -8,6 +8,7 @@
 namespace win32 {
 
 bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // messaging.cpp
+DWORD HeldMouseButtons();                                                // mouse_input.cpp
 
 namespace {
 
@@ -40,9 +41,20 @@ const SidedKey* SidedKeyOf(WORD vk) {
   return nullptr;
 }
 
+// The mouse buttons count as keys too.
+DWORD MouseButtonOfKey(int vk) {
+  switch (vk) {
+    case VK_LBUTTON: return MK_LBUTTON;
+    case VK_RBUTTON: return MK_RBUTTON;
+    case VK_MBUTTON: return MK_MBUTTON;
+    default: return 0;
+  }
+}
+
 // Needs the mutex held.
 bool IsDown(const KeyboardState& keyboard, int vk) {
   if (vk <= 0 || vk >= 255) return false;
+  if (const DWORD button = MouseButtonOfKey(vk)) return (HeldMouseButtons() & button) != 0;
   if (const SidedKey* sided = SidedKeyOf(static_cast<WORD>(vk)); sided && vk == sided->common)
     return keyboard.down[sided->common] || keyboard.down[sided->left] || keyboard.down[sided->right];
   return keyboard.down[vk];
@@ -99,7 +111,7 @@ int CharacterWith(WORD vk, bool shift, bool control, bool capsLock) {
 }  // namespace
 
 void InjectKeyInput(WORD virtualKey, bool down) {
-  if (virtualKey == 0 || virtualKey >= 255) return;
+  if (virtualKey == 0 || virtualKey >= 255 || MouseButtonOfKey(virtualKey) != 0) return;
   const SidedKey* sided = SidedKeyOf(virtualKey);
   const WORD posted = sided ? sided->common : virtualKey;
   const bool extended = sided && virtualKey == sided->right;

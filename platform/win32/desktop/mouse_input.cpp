@@ -86,6 +86,14 @@ LPARAM PackPoint(POINT p) { return MAKELONG(static_cast<WORD>(p.x), static_cast<
 
 }  // namespace
 
+// The MK_* buttons held now; GetKeyState answers VK_LBUTTON and its kin
+// with them.
+DWORD HeldMouseButtons() {
+  PointerState& pointer = Pointer();
+  std::lock_guard lock(pointer.mutex);
+  return pointer.buttons;
+}
+
 // The mouse input with the time of its presses given; the tests' seam for
 // double clicks.
 void InjectMouseInputAt(POINT screen, DWORD buttons, DWORD keys, DWORD timeMs);

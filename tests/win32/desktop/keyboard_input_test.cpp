@@ -1,6 +1,7 @@
 #include "desktop_fixture.h"
 
 #include <win32/keyboard_input.h>
+#include <win32/mouse_input.h>
 
 using namespace desktop_test;
 
@@ -113,6 +114,12 @@ TEST_F(KeyboardInputTest, KeyStateFollowsTheKeys) {
     win32::InjectKeyInput(side, false);
     EXPECT_GE(GetKeyState(VK_CONTROL), 0) << side;
   }
+  // The mouse buttons are keys too.
+  win32::InjectMouseInput(POINT{100, 100}, MK_RBUTTON);
+  EXPECT_LT(GetKeyState(VK_RBUTTON), 0);
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  win32::InjectMouseInput(POINT{100, 100}, 0);
+  EXPECT_EQ(GetKeyState(VK_RBUTTON), 0);
   // A lock key's low bit says whether the lock is on.
   Press(VK_CAPITAL);
   EXPECT_EQ(GetKeyState(VK_CAPITAL), 1);

@@ -113,8 +113,10 @@
 // The high bit (the value is negative) while the key is down; the low bit
 // flips with every press, which for VK_CAPITAL, VK_NUMLOCK and VK_SCROLL says
 // whether the lock is on. VK_SHIFT, VK_CONTROL and VK_MENU are down while
-// either of their sides is. Both answer the state of the latest input: this
-// desktop keeps no separate state per message read.
+// either of their sides is; VK_LBUTTON, VK_RBUTTON and VK_MBUTTON while the
+// mouse input holds that button (their low bit is never set). Both answer
+// the state of the latest input: this desktop keeps no separate state per
+// message read.
 SHORT GetKeyState(int virtualKey);
 // The high bit while the key is down; the low bit is never set.
 SHORT GetAsyncKeyState(int virtualKey);
@@ -123,8 +125,8 @@ namespace win32 {
 
 // `virtualKey` went down or up. The sided modifier keys (VK_LSHIFT ...
 // VK_RMENU) post their common code (VK_SHIFT, VK_CONTROL, VK_MENU), the right
-// ones with the extended bit, as a keyboard's do. Codes outside 1-254 are
-// ignored.
+// ones with the extended bit, as a keyboard's do. Codes outside 1-254 and
+// the mouse buttons' codes are ignored.
 void InjectKeyInput(WORD virtualKey, bool down);
 
 // The character a press of `virtualKey` types now with a US layout (Shift,
