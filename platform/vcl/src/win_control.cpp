@@ -9,6 +9,7 @@
 #include "win32/cursor_position.h"
 #include "win32/gdi.h"
 #include "win32/icons.h"
+#include "win32/keyboard_input.h"
 #include "win32/paint.h"
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
@@ -333,6 +334,8 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_KILLFOCUS:
     case WM_KEYDOWN:
     case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
     case WM_CHAR:
       HandleFocusAndKeys(message);
       return;
@@ -340,10 +343,19 @@ void TWinControl::WndProc(TMessage& message) {
   TControl::WndProc(message);
 }
 
-void TWinControl::HandleFocusAndKeys(TMessage& message) {
+// The modifier keys held as the desktop's key state has them now.
+TShiftState TWinControl::ShiftFromKeyState() {
   TShiftState shift;
-  // Key state is not tracked by the desktop; the shift keys come from the
-  // messages' own key codes.
+  if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) shift << ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
+  return shift;
+}
+
+void TWinControl::HandleFocusAndKeys(TMessage& message) {
+  // Keys pressed while Alt is held come as WM_SYSKEYDOWN/UP; the events see
+  // them like any other key, with ssAlt in the shift state.
+  const TShiftState shift = ShiftFromKeyState();
   switch (message.Msg) {
     case WM_SETFOCUS:
       DoEnter();
@@ -351,13 +363,15 @@ void TWinControl::HandleFocusAndKeys(TMessage& message) {
     case WM_KILLFOCUS:
       DoExit();
       break;
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
       WORD key = static_cast<WORD>(message.WParam);
       KeyDown(key, shift);
       if (key == 0) return;
       break;
     }
-    case WM_KEYUP: {
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
       WORD key = static_cast<WORD>(message.WParam);
       KeyUp(key, shift);
       if (key == 0) return;

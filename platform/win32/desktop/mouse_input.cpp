@@ -94,10 +94,6 @@ DWORD HeldMouseButtons() {
   return pointer.buttons;
 }
 
-// The mouse input with the time of its presses given; the tests' seam for
-// double clicks.
-void InjectMouseInputAt(POINT screen, DWORD buttons, DWORD keys, DWORD timeMs);
-
 void InjectMouseInput(POINT screen, DWORD buttons, DWORD keys) {
   InjectMouseInputAt(screen, buttons, keys, MessageClockMs());
 }

@@ -36,14 +36,23 @@ int SendKeyEvent(Fl_Widget& widget, int event, int key, int state = 0) {
   return taken;
 }
 
+// "75", or "75+shift+ctrl+alt" with the modifiers the event saw held.
+std::string KeyText(WORD key, TShiftState shift) {
+  std::string text = std::to_string(key);
+  if (shift.Contains(ssShift)) text += "+shift";
+  if (shift.Contains(ssCtrl)) text += "+ctrl";
+  if (shift.Contains(ssAlt)) text += "+alt";
+  return text;
+}
+
 // A control that writes down its keyboard and click events.
 class TKeyControl : public TCustomControl {
  public:
   explicit TKeyControl(TComponent* owner) : TCustomControl(owner) {
     OnEnter = [this](TObject*) { events.push_back("enter"); };
     OnExit = [this](TObject*) { events.push_back("exit"); };
-    OnKeyDown = [this](TObject*, WORD& key, TShiftState) { events.push_back("down " + std::to_string(key)); };
-    OnKeyUp = [this](TObject*, WORD& key, TShiftState) { events.push_back("up " + std::to_string(key)); };
+    OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { events.push_back("down " + KeyText(key, shift)); };
+    OnKeyUp = [this](TObject*, WORD& key, TShiftState shift) { events.push_back("up " + KeyText(key, shift)); };
     OnKeyPress = [this](TObject*, char& key) { events.push_back(std::string("press ") + key); };
     OnClick = [this](TObject*) { events.push_back("click"); };
     OnDblClick = [this](TObject*) { events.push_back("double"); };
@@ -130,7 +139,25 @@ TEST_F(ControlViewKeysTest, KeysReachTheFocusedControlAndTypeCharacters) {
   EXPECT_EQ(SendKeyEvent(*view, FL_KEYDOWN, 'k', FL_SHIFT), 1);
   EXPECT_EQ(SendKeyEvent(*view, FL_KEYUP, 'k', FL_SHIFT), 1);
   EXPECT_EQ(SendKeyEvent(*view, FL_KEYUP, FL_Shift_L, FL_SHIFT), 1);
-  EXPECT_EQ(Events(), (std::vector<std::string>{"down 16", "down 75", "press K", "up 75", "up 16"}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"down 16+shift", "down 75+shift", "press K", "up 75+shift", "up 16"}));
+}
+
+// Keys pressed with Alt held come to the window as system keys; the events
+// take them like the others, with Alt in the shift state.
+TEST_F(ControlViewKeysTest, AltAndControlKeysReachTheEventsWithTheirModifiers) {
+  Focus();
+  Events();
+  SendKeyEvent(*view, FL_KEYDOWN, FL_Alt_L, 0);
+  SendKeyEvent(*view, FL_KEYDOWN, 'x', FL_ALT);
+  SendKeyEvent(*view, FL_KEYUP, 'x', FL_ALT);
+  SendKeyEvent(*view, FL_KEYUP, FL_Alt_L, FL_ALT);
+  SendKeyEvent(*view, FL_KEYDOWN, FL_Control_R, 0);
+  SendKeyEvent(*view, FL_KEYDOWN, FL_Left, FL_CTRL);
+  SendKeyEvent(*view, FL_KEYUP, FL_Left, FL_CTRL);
+  SendKeyEvent(*view, FL_KEYUP, FL_Control_R, FL_CTRL);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"down 18+alt", "down 88+alt", "up 88+alt", "up 18", "down 17+ctrl",
+                                                "down 37+ctrl", "up 37+ctrl", "up 17"}));
 }
 
 TEST_F(ControlViewKeysTest, APlainTabAndUnknownKeysStayWithFltk) {

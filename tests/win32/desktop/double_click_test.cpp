@@ -3,12 +3,6 @@
 #include <win32/mouse_input.h>
 #include <win32/system_metrics.h>
 
-namespace win32 {
-// mouse_input.cpp: the mouse input with the time of its presses given, so
-// that no test waits for the clock.
-void InjectMouseInputAt(POINT screen, DWORD buttons, DWORD keys, DWORD timeMs);
-}  // namespace win32
-
 using namespace desktop_test;
 
 namespace {

@@ -96,6 +96,8 @@ class TWinControl : public TControl {
   // WM_PAINT for a control that does not paint itself.
   virtual void PaintHandler(TMessage& message);
 
+  // Shift, Ctrl and Alt as held now, for the key events.
+  static TShiftState ShiftFromKeyState();
   virtual void KeyDown(WORD& key, TShiftState shift);
   virtual void KeyUp(WORD& key, TShiftState shift);
   virtual void KeyPress(char& key);
