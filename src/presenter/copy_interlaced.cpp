@@ -7,6 +7,8 @@
 
 #include <vcl/bitmap.h>
 
+#include <algorithm>
+
 namespace {
 
 // The row bitmap of the transparent variant, made on first use and kept for
@@ -21,44 +23,58 @@ int EvenLineAtOrAbove(int y) { return y & ~1; }
 
 }  // namespace
 
+InterlacedLines LinesOfInterlaced(TRect s, TRect t, int kx, int ky, int parity) {
+  const TRect e = Scale(t, kx, 2 / ky);
+  InterlacedLines lines;
+  lines.first = EvenLineAtOrAbove(e.top) + parity;
+  lines.left = e.left;
+  lines.right = e.right;
+  // Line first + 2k needs room in the target and source row s.top + k * ky.
+  const int byTarget = e.bottom > lines.first ? (e.bottom - lines.first - 1) / 2 + 1 : 0;
+  const int bySource = s.bottom > s.top ? (s.bottom - s.top - 1) / ky + 1 : 0;
+  lines.count = std::min(byTarget, bySource);
+  return lines;
+}
+
 void CopyInterlaced(TCanvas* source, TRect s, TCanvas* dest, TRect t, int kx, int ky, int parity,
                     bool transparentRows) {
-  const TRect e = Scale(t, kx, 2 / ky);
-  TRect r = Move(TRect{e.left, 0, e.right, 1}, 0, EvenLineAtOrAbove(e.top) + parity);
-  TRect q = Move(TRect{s.left, 0, s.right, 1}, 0, s.top);
-
+  const InterlacedLines lines = LinesOfInterlaced(s, t, kx, ky, parity);
+  const int width = lines.right - lines.left;
   TBitmap* row = nullptr;
   if (transparentRows) {
     row = RowBitmap();
-    row->SetWidth(e.right - e.left);
+    row->SetWidth(width);
     row->SetHeight(1);
     row->SetTransparent(true);
     row->SetTransparentMode(tmAuto);
   }
-  const TRect rowBounds{0, 0, e.right - e.left, 1};
-  while (r.bottom <= e.bottom && q.bottom <= s.bottom) {
+  const TRect rowBounds{0, 0, width, 1};
+  for (int k = 0; k < lines.count; ++k) {
+    const int line = lines.first + 2 * k;
+    const int sourceRow = s.top + k * ky;
+    const TRect q{s.left, sourceRow, s.right, sourceRow + 1};
     if (transparentRows) {
       row->Canvas()->CopyRect(rowBounds, source, q);
-      dest->Draw(r.left, r.top, row);
+      dest->Draw(lines.left, line, row);
     } else {
-      dest->CopyRect(r, source, q);
+      dest->CopyRect(TRect{lines.left, line, lines.right, line + 1}, source, q);
     }
-    q = Move(q, 0, ky);
-    r = Move(r, 0, 2);
   }
 }
 
 void CopyInterlaced(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity) {
-  const TRect e = Scale(t, kx, 2 / ky);
-  if (e.right - e.left != s.right - s.left || !pixel_rows::Is32(source) || !pixel_rows::Is32(dest)) {
+  const InterlacedLines lines = LinesOfInterlaced(s, t, kx, ky, parity);
+  if (lines.right - lines.left != s.right - s.left || !pixel_rows::Is32(source) || !pixel_rows::Is32(dest)) {
     CopyInterlaced(source->Canvas(), s, dest->Canvas(), t, kx, ky, parity, false);
     return;
   }
-  // Unscaled rows: each one a plain copy.
-  int line = EvenLineAtOrAbove(e.top) + parity;
-  int sourceRow = s.top;
-  for (; line + 1 <= e.bottom && sourceRow + 1 <= s.bottom; line += 2, sourceRow += ky) {
-    pixel_rows::Copy(dest, TRect{e.left, line, e.right, line + 1}, source,
-                     TPoint{s.left, sourceRow}, pixel_rows::Combine::kCopy);
+  // Unscaled rows: each one a plain copy. Lines below the destination's
+  // last one would be cut away whole, so the loop ends there.
+  const int height = dest->Height();
+  for (int k = 0; k < lines.count; ++k) {
+    const int line = lines.first + 2 * k;
+    if (line >= height) break;
+    pixel_rows::Copy(dest, TRect{lines.left, line, lines.right, line + 1}, source, TPoint{s.left, s.top + k * ky},
+                     pixel_rows::Combine::kCopy);
   }
 }

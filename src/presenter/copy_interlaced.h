@@ -5,6 +5,19 @@
 #include <vcl/canvas.h>
 #include <vcl/geometry.h>
 
+// The lines one interlaced copy writes: `count` lines two apart from
+// `first`, each over the columns [left, right) of the scaled target, before
+// any clipping to the destination.
+struct InterlacedLines {
+  int first = 0;
+  int count = 0;
+  int left = 0;
+  int right = 0;
+};
+
+// The lines CopyInterlaced writes for these arguments (see below).
+InterlacedLines LinesOfInterlaced(TRect s, TRect t, int kx, int ky, int parity);
+
 // Copies the rows of `source` (rectangle `s`) onto every other line of `t`
 // scaled by (kx, 2 / ky): the first row lands on the even line at or just
 // above the scaled top, or on the odd line below it when `parity` is 1, and

@@ -27,6 +27,17 @@ bool Empty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 std::uint32_t* Row(TBitmap* bitmap, int y) { return static_cast<std::uint32_t*>(bitmap->ScanLine(y)); }
 
+// Sorts the few edges of one anaglyph row in place. An insertion sort: GCC
+// 12 at -O3 misreads std::sort on a short array as running past its end.
+void SortEdges(int* edges, int count) {
+  for (int i = 1; i < count; ++i) {
+    const int v = edges[i];
+    int j = i;
+    for (; j > 0 && edges[j - 1] > v; --j) edges[j] = edges[j - 1];
+    edges[j] = v;
+  }
+}
+
 }  // namespace
 
 bool Is32(TBitmap* bitmap) {
@@ -168,7 +179,7 @@ void Anaglyph(TBitmap* frame, TRect area, std::uint32_t background, const Tinted
     int count = 2;
     if (rowL) { edges[count++] = l.left; edges[count++] = l.right; }
     if (rowR) { edges[count++] = r.left; edges[count++] = r.right; }
-    std::sort(edges, edges + count);
+    SortEdges(edges, count);
     for (int e = 0; e + 1 < count; ++e) {
       const int x0 = edges[e], x1 = edges[e + 1];
       if (x0 >= x1) continue;

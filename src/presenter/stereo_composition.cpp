@@ -5,6 +5,7 @@
 #include <control/stereo_control.h>
 #include <glasses/glasses.h>
 #include <presenter/composition_pass.h>
+#include <presenter/copy_interlaced.h>
 #include <presenter/pixel_rows.h>
 #include <support/service3d.h>
 
@@ -131,7 +132,8 @@ void TStereo::Update(TRect* area) {
 // What the branch of the pass copies opaquely over every pixel, so that
 // filling it with the owner's colour first would change nothing: an eye's
 // target whose whole source lies inside its image, or the anaglyph's whole
-// control area.
+// control area, or the band where the interlaced lines of both eyes
+// alternate without a gap.
 int TStereo::OverwrittenByPass(const CompositionPass& pass, TRect* kept) {
   auto inside = [](const TRect& r, const TRect& bounds) {
     return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
@@ -142,6 +144,19 @@ int TStereo::OverwrittenByPass(const CompositionPass& pass, TRect* kept) {
       const bool preview = FMode == 1 || FMode == 2;
       const TRect target = FMonoPage == 0 ? pass.DL : pass.DR;
       kept[count++] = preview ? Scale(target, pass.kx, 2 / pass.ky) : target;
+      break;
+    }
+    case 1: {
+      const InterlacedLines left = LinesOfInterlaced(pass.SL, pass.DL, pass.kx, pass.ky, 0);
+      const InterlacedLines right = LinesOfInterlaced(pass.SR, pass.DR, pass.kx, pass.ky, 1);
+      if (left.count == 0 || right.count == 0) break;
+      // Every even line of the band is a left line and every odd one a
+      // right line.
+      const int lastLeft = left.first + 2 * (left.count - 1);
+      const int lastRight = right.first + 2 * (right.count - 1);
+      const TRect band{std::max(left.left, right.left), std::max(left.first, right.first),
+                       std::min(left.right, right.right), std::min(lastLeft, lastRight) + 1};
+      if (band.right > band.left && band.bottom > band.top) kept[count++] = band;
       break;
     }
     case 2: {

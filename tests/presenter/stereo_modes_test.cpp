@@ -82,6 +82,42 @@ TEST_F(StereoModesTest, InterlacedIconsKeepTheirParityAndTransparency) {
   EXPECT_EQ(Describe(FrameAt(0, 2)), Describe(LeftAt(0, 1)));
 }
 
+// The frame is filled only outside the band where both eyes' lines
+// alternate; a pixel of the band that no line covered would keep what the
+// frame held before. A marker no pass writes finds such pixels.
+TEST_F(StereoModesTest, InterlacedFramesKeepNothingOfTheFrameBefore) {
+  struct Case {
+    int leftDx, leftDy, rightDx, rightDy;
+    bool saveSizeX, saveSizeY;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, true, false},         {0, 7, 0, 0, true, true},        {0, 0, 0, 7, true, true},
+      {30, 0, -1950, 0, true, false},    {0, -1480, 0, 0, true, false},   {0, 0, 0, -1460, true, true},
+      {-10, 3, 5, -2, false, false},     {0, 40, 0, 41, true, true},      {0, 0, 0, 0, false, true},
+  };
+  constexpr Pixel kMarker = 0x00123456;  // bit 22 clear: not a pattern pixel
+  static_assert(kMarker != PixelOf(kOwnerColor));
+  Activate(1);
+  TBitmap* frame = Stereo().FrameBitmap();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offsets " << c.leftDx << ", " << c.leftDy << ", " << c.rightDx << ", "
+                                    << c.rightDy << ", save size " << c.saveSizeX << c.saveSizeY);
+    Stereo().SetSaveSizeX(c.saveSizeX);
+    Stereo().SetSaveSizeY(c.saveSizeY);
+    Stereo().SetLeftDx(c.leftDx);
+    Stereo().SetLeftDy(c.leftDy);
+    Stereo().SetRightDx(c.rightDx);
+    Stereo().SetRightDy(c.rightDy);
+    FillSolid(frame, kMarker);
+    Stereo().Update(nullptr);
+    int stale = 0;
+    for (int y = 0; y < frame->Height(); ++y)
+      for (int x = 0; x < frame->Width(); ++x)
+        if (FrameAt(x, y) == kMarker && stale++ == 0) ADD_FAILURE() << "first stale pixel at " << x << ", " << y;
+    EXPECT_EQ(stale, 0);
+  }
+}
+
 // ---- Over/Under -----------------------------------------------------------------------
 
 TEST_F(StereoModesTest, OverUnderPutsLeftOnTopAndRightBelow) {
