@@ -74,10 +74,17 @@ std::shared_ptr<SentMessage> MessageQueue::TakeSent() {
   return message;
 }
 
+// Posted messages come before input, as the reader's own replies to input
+// must: the WM_CHAR that TranslateMessage posts for a key is read before the
+// next key, however many keys are already waiting.
 std::optional<QueuedMessage> MessageQueue::TakePosted(const MessageFilter& filter, bool remove) {
   std::lock_guard lock(mutex_);
-  for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-    if (!filter.TakesNumber(it->msg.message) || !filter.TakesWindow(it->msg.hwnd)) continue;
+  const auto matches = [&](const QueuedMessage& m, bool input) {
+    return m.fromInput == input && filter.TakesNumber(m.msg.message) && filter.TakesWindow(m.msg.hwnd);
+  };
+  for (const bool input : {false, true}) {
+    const auto it = std::find_if(posted_.begin(), posted_.end(), [&](const QueuedMessage& m) { return matches(m, input); });
+    if (it == posted_.end()) continue;
     QueuedMessage found = *it;
     if (remove) posted_.erase(it);
     return found;

@@ -49,7 +49,9 @@ struct SentMessage {
 
 struct QueuedMessage {
   MSG msg;
-  bool fromInput = false;  // injected mouse input: WM_SETCURSOR precedes it
+  // Injected mouse or key input: read after posted messages; mouse input
+  // asks its window to set the cursor (WM_SETCURSOR) first.
+  bool fromInput = false;
 };
 
 class MessageQueue {

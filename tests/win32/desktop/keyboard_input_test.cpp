@@ -210,3 +210,23 @@ TEST_F(KeyboardInputTest, AKeyQueuedBeforeShiftWentUpStillTypesWithShift) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys that arrive faster than the window reads them: each key's character,
+// posted as the key is translated, is read before the next key, as typing
+// must read.
+TEST_F(KeyboardInputTest, EachCharacterIsReadBeforeTheNextQueuedKey) {
+  for (const WORD vk : {'H', 'I', '1'}) {
+    win32::InjectKeyInput(vk, true);
+    win32::InjectKeyInput(vk, false);
+  }
+  std::vector<std::pair<UINT, WPARAM>> order;
+  for (const Logged& l : KeyMessages())
+    if (l.message == WM_KEYDOWN || l.message == WM_CHAR) order.emplace_back(l.message, l.wParam);
+  const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, 'H'}, {WM_CHAR, 'h'}, {WM_KEYDOWN, 'I'},
+                                                      {WM_CHAR, 'i'},    {WM_KEYDOWN, '1'}, {WM_CHAR, '1'}};
+  EXPECT_EQ(order, expected);
+}
+
+}  // namespace
