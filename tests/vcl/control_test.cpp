@@ -13,6 +13,7 @@
 #include "win32/cursor_position.h"
 #include "win32/desktop_counts.h"
 #include "win32/gdi_device.h"
+#include "win32/keyboard_input.h"
 #include "win32/mouse_input.h"
 #include "win32/screen.h"
 
@@ -138,6 +139,24 @@ TEST_F(ControlOnScreen, MouseMessagesReachTheHandlersInClientCoordinates) {
   EXPECT_EQ(downs[0].x, 12);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(Mouse->CursorPos().x, 112);
+}
+
+TEST_F(ControlOnScreen, MouseEventsCarryTheModifiersHeld) {
+  std::vector<TShiftState> downs;
+  control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) { downs.push_back(shift); };
+  // The key state is the latest input's, so each press is handled before the
+  // keys change again, as a host's loop handles them.
+  win32::InjectKeyInput(VK_MENU, true);
+  win32::InjectMouseInput(POINT{112, 63}, MK_LBUTTON, MK_SHIFT);
+  win32::InjectMouseInput(POINT{112, 63}, 0);
+  Application->ProcessMessages();
+  win32::InjectKeyInput(VK_MENU, false);
+  win32::InjectMouseInput(POINT{112, 63}, MK_RBUTTON, MK_CONTROL);
+  win32::InjectMouseInput(POINT{112, 63}, 0);
+  Application->ProcessMessages();
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_TRUE(downs[0].Contains(ssAlt) && downs[0].Contains(ssShift) && !downs[0].Contains(ssCtrl));
+  EXPECT_TRUE(downs[1].Contains(ssCtrl) && downs[1].Contains(ssRight) && !downs[1].Contains(ssAlt));
 }
 
 TEST_F(ControlOnScreen, FocusFollowsSetFocus) {

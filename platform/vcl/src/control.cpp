@@ -2,6 +2,7 @@
 
 #include "vcl/exceptions.h"
 #include "vcl/win_control.h"
+#include "win32/keyboard_input.h"
 #include "win32/window.h"
 
 TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
@@ -134,6 +135,8 @@ TShiftState TControl::ShiftFromKeys(WPARAM keys) {
   TShiftState shift;
   if (keys & MK_SHIFT) shift << ssShift;
   if (keys & MK_CONTROL) shift << ssCtrl;
+  // Mouse messages carry no flag for Alt; the key state has it.
+  if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
   if (keys & MK_LBUTTON) shift << ssLeft;
   if (keys & MK_RBUTTON) shift << ssRight;
   if (keys & MK_MBUTTON) shift << ssMiddle;
