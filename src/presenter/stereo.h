@@ -207,8 +207,10 @@ class TStereo : public TPersistent {
   void ComposePageFlipping(const CompositionPass& pass);
   void ComposeAnaglyph(const CompositionPass& pass);
   void ComposeLeftRight(const CompositionPass& pass);
-  void BuildPage(TCanvas* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
+  void BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
                  TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown, TRect& showRect);
+  bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page, IDirectDrawSurface4* shown,
+                       TRect& showRect, const TRect& pageShowRect);
   void PaintPageFlipping();
   bool GlassesReversed();
 

@@ -11,8 +11,11 @@
 #include <win32/sound.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace presenter_test {
 namespace {
@@ -203,6 +206,73 @@ TEST_F(PageFlippingTest, ThePageWindowSlidesToTheViewAndTheShowRectangleFollows)
   EXPECT_EQ(Describe(SeenAt(199, 149)), Describe(LeftAt(1699, 149)));
   // The right page kept its window.
   EXPECT_EQ(Stereo().RightBufPos().left, 0);
+}
+
+// Every pixel of a surface, row by row.
+std::vector<Pixel> SurfacePixels(IDirectDrawSurface4* surface) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
+    ADD_FAILURE() << "cannot lock the surface";
+    return {};
+  }
+  std::vector<Pixel> pixels;
+  for (DWORD y = 0; y < desc.dwHeight; ++y) {
+    const auto* row = reinterpret_cast<const Pixel*>(static_cast<const std::uint8_t*>(desc.lpSurface) +
+                                                     static_cast<std::ptrdiff_t>(y) * desc.lPitch);
+    pixels.insert(pixels.end(), row, row + desc.dwWidth);
+  }
+  surface->Unlock(nullptr);
+  return pixels;
+}
+
+// Without icons a pass builds each page and its shown surface on the rows
+// themselves. Whatever the window and the image size, the page must get
+// the eye pixels its window covers and keep the rest, and the shown surface
+// must become the page, pixel for pixel.
+TEST_F(PageFlippingTest, APassCopiesTheEyeWindowIntoThePageAndThePageOntoTheShownSurface) {
+  struct Case {
+    int leftDx, leftDy, rightDx, rightDy;
+    int imageWidth, imageHeight;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 2000, 1500},     {-1500, -1300, 30, 20, 2000, 1500}, {0, 0, 0, 0, 500, 300},
+      {-100, -50, 7, 3, 700, 650},  {-600, 0, 0, -500, 1000, 900},
+  };
+  Activate(3);
+  const int width = Stereo().PageWidth();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offsets " << c.leftDx << ", " << c.leftDy << ", " << c.rightDx << ", "
+                                    << c.rightDy << ", images " << c.imageWidth << " x " << c.imageHeight);
+    Stereo().LeftBitmap->SetSize(c.imageWidth, c.imageHeight);
+    Stereo().RightBitmap->SetSize(c.imageWidth, c.imageHeight);
+    FillPatterns();
+    Stereo().SetLeftDx(c.leftDx);
+    Stereo().SetLeftDy(c.leftDy);
+    Stereo().SetRightDx(c.rightDx);
+    Stereo().SetRightDy(c.rightDy);
+    const struct {
+      IDirectDrawSurface4* page;
+      IDirectDrawSurface4* shown;
+      TBitmap* image;
+      TRect (TStereo::*bufPos)() const;
+    } eyes[] = {{Stereo().LeftPage(), Stereo().LeftShown(), Stereo().LeftBitmap, &TStereo::LeftBufPos},
+                {Stereo().RightPage(), Stereo().RightShown(), Stereo().RightBitmap, &TStereo::RightBufPos}};
+    std::vector<Pixel> before[2];
+    for (int e = 0; e < 2; ++e) before[e] = SurfacePixels(eyes[e].page);
+    Stereo().Update(nullptr);
+    for (int e = 0; e < 2; ++e) {
+      const TRect pos = (Stereo().*eyes[e].bufPos)();
+      std::vector<Pixel> expected = before[e];
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const int x = static_cast<int>(i) % width + pos.left;
+        const int y = static_cast<int>(i) / width + pos.top;
+        if (x >= 0 && y >= 0 && x < c.imageWidth && y < c.imageHeight) expected[i] = PixelAt(eyes[e].image, x, y);
+      }
+      EXPECT_TRUE(SurfacePixels(eyes[e].page) == expected) << "page of eye " << e;
+      EXPECT_TRUE(SurfacePixels(eyes[e].shown) == expected) << "shown surface of eye " << e;
+    }
+  }
 }
 
 TEST_F(PageFlippingTest, IconsAreDrawnIntoThePages) {
