@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
   libpng-dev zlib1g-dev
-  libfltk1.3-dev libxfixes-dev
+  libfltk1.3-dev libxfixes-dev libxrandr-dev
   xvfb x11-apps imagemagick xdotool
   libosmesa6-dev
   assimp-testmodels

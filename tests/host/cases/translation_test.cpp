@@ -1,6 +1,8 @@
 // The small translations between FLTK, X and the desktop.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <FL/Enumerations.H>
 #include <win32/messages.h>
 
@@ -83,13 +85,14 @@ struct RateCase {
   const char* setting;
   int expected;
   bool reported;
+  std::optional<int> displayRate = std::nullopt;
 };
 
 class FrameRateOfTest : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(FrameRateOfTest, ReadsTheSetting) {
   bool reported = false;
-  EXPECT_EQ(host::FrameRateOf(GetParam().setting, &reported), GetParam().expected);
+  EXPECT_EQ(host::FrameRateOf(GetParam().setting, &reported, GetParam().displayRate), GetParam().expected);
   EXPECT_EQ(reported, GetParam().reported);
 }
 
@@ -98,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RateCase{"Unset", nullptr, 60, false}, RateCase{"Given", "120", 120, false},
                       RateCase{"Lowest", "1", 1, false}, RateCase{"TooHigh", "1000", 240, true},
                       RateCase{"Zero", "0", 1, true}, RateCase{"NotANumber", "fast", 60, true},
-                      RateCase{"TrailingText", "60Hz", 60, true}, RateCase{"Empty", "", 60, true}),
+                      RateCase{"TrailingText", "60Hz", 60, true}, RateCase{"Empty", "", 60, true},
+                      RateCase{"UnsetOnA75HzDisplay", nullptr, 75, false, 75},
+                      RateCase{"UnsetOnAVeryFastDisplay", nullptr, 240, false, 360},
+                      RateCase{"GivenWinsOverTheDisplay", "50", 50, false, 75}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
