@@ -28,12 +28,12 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   return true;
 }
 
-HWND FindDriverWindow() {
+HWND FindDriverWindow(const char* title) {
   win32::EnableRemoteWindows();
-  return FindWindowA(glasses::kDriverWindowClass, glasses::kDriverWindowTitle);
+  return FindWindowA(glasses::kDriverWindowClass, title);
 }
 
-DriverProcess::DriverProcess(const std::vector<std::string>& arguments) {
+DriverProcess::DriverProcess(const std::vector<std::string>& arguments, const char* title) {
   const std::string program = (ToolsFolder() / "vireo-driver").string();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -43,7 +43,7 @@ DriverProcess::DriverProcess(const std::vector<std::string>& arguments) {
     return;
   }
   WaitUntil([&] {
-    window_ = FindDriverWindow();
+    window_ = FindDriverWindow(title);
     return window_ != nullptr || Ended();
   });
 }
@@ -74,11 +74,13 @@ void StopAnyDriver() {
   const auto isRemote = [](HWND window) {
     return (reinterpret_cast<ULONG_PTR>(window) & win32::kRemoteWindowHandleBit) != 0;
   };
-  HWND window = FindDriverWindow();
-  if (!window || !isRemote(window)) return;
-  COPYDATASTRUCT exit{glasses::kCommandExit, 0, nullptr};
-  SendMessageA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&exit));
-  WaitUntil([] { return FindDriverWindow() == nullptr; });
+  for (const char* title : {glasses::kDriverWindowTitle, kDuoviewWindowTitle}) {
+    HWND window = FindDriverWindow(title);
+    if (!window || !isRemote(window)) continue;
+    COPYDATASTRUCT exit{glasses::kCommandExit, 0, nullptr};
+    SendMessageA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&exit));
+    WaitUntil([title] { return FindDriverWindow(title) == nullptr; });
+  }
 }
 
 }  // namespace glasses_test

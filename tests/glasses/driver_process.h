@@ -1,6 +1,7 @@
 // The real driver stand-in, run as a child process of the test.
 #pragma once
 
+#include <glasses/driver_link.h>
 #include <win32/types.h>
 
 #include <sys/types.h>
@@ -18,12 +19,18 @@ namespace glasses_test {
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds bound = std::chrono::seconds(10));
 
-HWND FindDriverWindow();
+// The title the Duoview driver's window has (`vireo-driver --duoview`).
+inline constexpr char kDuoviewWindowTitle[] = "Duoview Desk";
+
+// The driver's window of that title, or null.
+HWND FindDriverWindow(const char* title = glasses::kDriverWindowTitle);
 
 class DriverProcess {
  public:
-  // Starts vireo-driver with `arguments` and waits for its window.
-  explicit DriverProcess(const std::vector<std::string>& arguments = {});
+  // Starts vireo-driver with `arguments` and waits for its window, which
+  // has `title` (the Duoview title when the arguments make it that driver).
+  explicit DriverProcess(const std::vector<std::string>& arguments = {},
+                         const char* title = glasses::kDriverWindowTitle);
   // Stops the driver if it still runs.
   ~DriverProcess();
   DriverProcess(const DriverProcess&) = delete;
@@ -45,8 +52,9 @@ class DriverProcess {
   std::optional<int> status_;
 };
 
-// Tells a driver that some test left running (one the helper started) to
-// exit, and waits until its window is gone.
+// Tells every driver that some test left running (one the helper started,
+// the Vireo one or the Duoview one) to exit, and waits until its window is
+// gone.
 void StopAnyDriver();
 
 }  // namespace glasses_test

@@ -3,10 +3,14 @@
 #include "glasses_fixture.h"
 #include "recording_window.h"
 
+#include <gmock/gmock.h>
+
 #include <unistd.h>
 
 namespace glasses_test {
 namespace {
+
+using ::testing::ElementsAre;
 
 // A folder whose only program is "shutctl", standing for `target`.
 std::string PathWithHelperStandIn(const std::string& target) {
@@ -78,7 +82,7 @@ TEST_F(GlassesTest, LinkConnectsThroughTheHelper) {
 // The Duoview driver's window has the driver's class under another title;
 // it is taken, with the Duoview key, once the helper has had its chance.
 TEST_F(GlassesTest, DuoviewWindowIsTakenAfterTheHelperRan) {
-  RecordingWindow duoview("Duoview Desk");
+  RecordingWindow duoview(kDuoviewWindowTitle);
   ScopedPath path(PathWithHelperStandIn(SystemProgram("true")));
   HWND wnd = nullptr;
   EXPECT_EQ(TGlasses::GetConnectedGlasses(&wnd, nullptr), 1);
@@ -86,8 +90,35 @@ TEST_F(GlassesTest, DuoviewWindowIsTakenAfterTheHelperRan) {
   EXPECT_EQ(TGlasses::ConfigRegPath, glasses::kDuoviewConfigKey);
 }
 
+// The real Duoview driver in that place: the link reads what that driver
+// wrote in its own key, and its commands reach it there.
+TEST_F(GlassesTest, LinkWorksWithTheDuoviewDriver) {
+  DriverProcess duoview({"--duoview"}, kDuoviewWindowTitle);
+  ASSERT_TRUE(duoview.Ready());
+  ScopedPath path(PathWithHelperStandIn(SystemProgram("true")));
+  const ConfigKey duoviewKey(glasses::kDuoviewConfigKey);
+  {
+    InspectableGlasses link;
+    ASSERT_TRUE(link.Connected);
+    EXPECT_EQ(link.DriverWnd, duoview.Window());
+    EXPECT_EQ(TGlasses::ConfigRegPath, glasses::kDuoviewConfigKey);
+    EXPECT_EQ(link.ModelName, "Nura Duoview Glasses");
+    EXPECT_EQ(link.VideoName, "duopanel virtual display");
+    EXPECT_THAT(ModeItems(link.ModeList.get()),
+                ElementsAre("Default=0", "Interlaced=1", "Over/Under=2", "Page Flipping=3", "Line blanking=4"));
+    EXPECT_FALSE(link.GetActive());
+    link.SetActive(true);
+    EXPECT_EQ(duoviewKey.ReadInteger("Active"), 1);
+    EXPECT_TRUE(link.GetActive());
+  }
+  // The link's end told the driver to exit.
+  EXPECT_EQ(duoview.WaitForExit(), 0);
+  EXPECT_EQ(duoviewKey.ReadInteger("Active"), 0);
+  EXPECT_FALSE(key_.Exists());
+}
+
 TEST_F(GlassesTest, DuoviewWindowIsNotLookedForWhenNoHelperStarts) {
-  RecordingWindow duoview("Duoview Desk");
+  RecordingWindow duoview(kDuoviewWindowTitle);
   EXPECT_EQ(TGlasses::GetConnectedGlasses(nullptr, nullptr), 0);
   EXPECT_EQ(TGlasses::ConfigRegPath, glasses::kVireoConfigKey);
 }

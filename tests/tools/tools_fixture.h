@@ -1,5 +1,6 @@
 // The fixture of the tools' tests: no driver running and no configuration
-// key, before and after each test.
+// key (the Vireo driver's or the Duoview driver's), before and after each
+// test.
 #pragma once
 
 #include "config_key.h"
@@ -23,6 +24,7 @@ class ToolsTest : public ::testing::Test {
   void SetUp() override {
     glasses_test::StopAnyDriver();
     key_.Remove();
+    ConfigKey(glasses::kDuoviewConfigKey).Remove();
   }
   void TearDown() override { glasses_test::StopAnyDriver(); }
 

@@ -97,10 +97,10 @@ CommandOutcome Apply(Configuration& config, const COPYDATASTRUCT& block) {
 
 }  // namespace
 
-CommandOutcome RunCommand(const COPYDATASTRUCT* block) {
+CommandOutcome RunCommand(const Identity& identity, const COPYDATASTRUCT* block) {
   if (const auto problem = ShapeProblem(block)) return Refused(*problem);
   try {
-    Configuration config;
+    Configuration config(identity);
     return Apply(config, *block);
   } catch (const ERegistryException& error) {
     CommandOutcome outcome = Refused("command " + std::to_string(block->dwData) + ": " + error.Message());
@@ -110,9 +110,9 @@ CommandOutcome RunCommand(const COPYDATASTRUCT* block) {
   }
 }
 
-bool RecordGlassesState(bool on, std::string& report) {
+bool RecordGlassesState(const Identity& identity, bool on, std::string& report) {
   try {
-    Configuration config;
+    Configuration config(identity);
     config.SetFlag("Active", on);
     return true;
   } catch (const ERegistryException& error) {

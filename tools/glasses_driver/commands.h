@@ -1,6 +1,8 @@
 // Carrying out one command sent to the driver's window.
 #pragma once
 
+#include "identity.h"
+
 #include <win32/messages.h>
 
 #include <string>
@@ -15,11 +17,12 @@ struct CommandOutcome {
 
 // Checks the block (a known code, exactly the data that code takes, a value
 // the driver can use) and, when it is sound, updates the configuration key
-// before returning. A refused command changes nothing.
-CommandOutcome RunCommand(const COPYDATASTRUCT* block);
+// of the driver `identity` names before returning. A refused command changes
+// nothing.
+CommandOutcome RunCommand(const Identity& identity, const COPYDATASTRUCT* block);
 
 // Switches the glasses on or off in the configuration; false (with the
 // reason in `report`) when the key cannot be written.
-bool RecordGlassesState(bool on, std::string& report);
+bool RecordGlassesState(const Identity& identity, bool on, std::string& report);
 
 }  // namespace vireo

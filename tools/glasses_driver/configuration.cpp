@@ -2,6 +2,7 @@
 
 #include <vireo/protocol.h>
 
+#include <iterator>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -14,9 +15,9 @@ struct DefaultValue {
   std::variant<int, double, const char*> value;  // REG_DWORD, a double as REG_BINARY, REG_SZ
 };
 
-// What a first start writes: glasses off on COM1, every mode but mono
-// available, the timing values of a standard emitter.
-const DefaultValue kDefaults[] = {
+// What a first start writes, besides the glasses model: glasses off on COM1,
+// every mode but mono available, the timing values of a standard emitter.
+const DefaultValue kSharedDefaults[] = {
     {"Controller", 1},
     {"Port", 0x3F8},  // the I/O address of COM1
     {"PortNum", 1},
@@ -36,38 +37,41 @@ const DefaultValue kDefaults[] = {
     {"AutoRun", 0},
     {"StereoCursors", 0},
     {"DriverVersion", 1.0},
-    {"Glasses", "Vireo Shutter Glasses"},
     {"Video", "duopanel virtual display"},
 };
 
-// Whether the value exists. Raises for a key whose values cannot be read at
-// all, so that a corrupt file is reported as such and never taken for an
-// empty key.
-bool ValueExists(HKEY key, const char* name) {
-  const LSTATUS status = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr);
-  if (status == ERROR_SUCCESS) return true;
-  if (status == ERROR_FILE_NOT_FOUND) return false;
-  if (status == ERROR_REGISTRY_CORRUPT)
-    throw ERegistryException(std::string("the configuration file of ") + kConfigKey +
-                             " is corrupt; fix or remove it");
-  throw ERegistryException(std::string("the configuration in ") + kConfigKey + " cannot be read (error " +
-                           std::to_string(status) + ")");
+std::vector<DefaultValue> DefaultsOf(const Identity& identity) {
+  std::vector<DefaultValue> defaults(std::begin(kSharedDefaults), std::end(kSharedDefaults));
+  defaults.push_back({"Glasses", identity.glassesModel});
+  return defaults;
 }
 
 }  // namespace
 
-Configuration::Configuration() {
-  if (!registry_.OpenKey(kConfigKey, true))
-    throw ERegistryException(std::string("cannot open or create ") + kConfigKey);
-  CheckOrCreateValues();
+Configuration::Configuration(const Identity& identity) : path_(identity.configKey) {
+  if (!registry_.OpenKey(path_, true)) throw ERegistryException(std::string("cannot open or create ") + path_);
+  CheckOrCreateValues(identity);
 }
 
-void Configuration::CheckOrCreateValues() {
+// Raises for a key whose values cannot be read at all, so that a corrupt
+// file is reported as such and never taken for an empty key.
+bool Configuration::ValueExists(const char* name) {
+  const LSTATUS status = RegQueryValueExA(registry_.CurrentKey(), name, nullptr, nullptr, nullptr, nullptr);
+  if (status == ERROR_SUCCESS) return true;
+  if (status == ERROR_FILE_NOT_FOUND) return false;
+  if (status == ERROR_REGISTRY_CORRUPT)
+    throw ERegistryException(std::string("the configuration file of ") + path_ + " is corrupt; fix or remove it");
+  throw ERegistryException(std::string("the configuration in ") + path_ + " cannot be read (error " +
+                           std::to_string(status) + ")");
+}
+
+void Configuration::CheckOrCreateValues(const Identity& identity) {
   // Every present value is checked before a missing one is written, so that
   // a key with a bad value is left exactly as it was.
+  const std::vector<DefaultValue> defaults = DefaultsOf(identity);
   std::vector<const DefaultValue*> missing;
-  for (const DefaultValue& entry : kDefaults) {
-    if (!ValueExists(registry_.CurrentKey(), entry.name)) {
+  for (const DefaultValue& entry : defaults) {
+    if (!ValueExists(entry.name)) {
       missing.push_back(&entry);
       continue;
     }

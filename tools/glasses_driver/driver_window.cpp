@@ -10,13 +10,14 @@
 
 namespace vireo {
 
-DriverWindow::DriverWindow() {
+DriverWindow::DriverWindow(const Identity& identity) : identity_(identity) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.lpszClassName = kWindowClass;
   if (!RegisterClassA(&windowClass)) return;
   // Hidden: the driver has nothing to show, only commands to answer.
-  hwnd_ = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, this);
+  hwnd_ = CreateWindowExA(0, kWindowClass, identity_.windowTitle, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                          this);
   if (hwnd_ && !win32::ShareWindow(hwnd_)) {
     DestroyWindow(hwnd_);
     hwnd_ = nullptr;
@@ -57,7 +58,7 @@ LRESULT DriverWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 LRESULT DriverWindow::OnCopyData(const COPYDATASTRUCT* block) {
-  const CommandOutcome outcome = RunCommand(block);
+  const CommandOutcome outcome = RunCommand(identity_, block);
   Log(outcome.report);
   // The answer goes back before the window closes: the sender is waiting
   // for it.
@@ -69,7 +70,7 @@ void DriverWindow::OnDestroy() {
   win32::StopSharingWindow(hwnd_);
   hwnd_ = nullptr;
   std::string problem;
-  if (RecordGlassesState(false, problem)) Log("glasses off; stopped");
+  if (RecordGlassesState(identity_, false, problem)) Log("glasses off; stopped");
   else Log("stopped; the glasses state could not be recorded: " + problem);
   PostQuitMessage(0);
 }

@@ -2,6 +2,8 @@
 // class and title and send their commands to.
 #pragma once
 
+#include "identity.h"
+
 #include <win32/messages.h>
 #include <win32/types.h>
 
@@ -9,8 +11,9 @@ namespace vireo {
 
 class DriverWindow {
  public:
-  // Creates and shares the window; IsOpen() says whether that worked.
-  DriverWindow();
+  // Creates and shares the window under the title of `identity`, whose key
+  // its commands then update; IsOpen() says whether that worked.
+  explicit DriverWindow(const Identity& identity);
   ~DriverWindow();
   DriverWindow(const DriverWindow&) = delete;
   DriverWindow& operator=(const DriverWindow&) = delete;
@@ -28,6 +31,7 @@ class DriverWindow {
   LRESULT OnCopyData(const COPYDATASTRUCT* block);
   void OnDestroy();
 
+  const Identity& identity_;
   HWND hwnd_ = nullptr;
 };
 

@@ -1,16 +1,22 @@
-// vireo-driver: the Vireo shutter-glasses driver.
+// vireo-driver: the Vireo shutter-glasses driver, or the Duoview driver.
 //
-//   vireo-driver [on|off]
+//   vireo-driver [--duoview] [on|off]
 //
 // Keeps the glasses' configuration in the key "SOFTWARE\Lumadex\Vireo Stereo
 // Driver\" of HKEY_CURRENT_USER (creating it, with defaults, on the first
 // start) and serves the commands that programs send to its hidden window
 // "Vireo Stereo Driver" of class "TStereoControl" until it is told to exit or
 // receives SIGTERM. "on" or "off" switches the glasses at start; without either they
-// keep the recorded state. Only one driver runs at a time.
+// keep the recorded state. Only one driver of each kind runs at a time.
+//
+// --duoview makes it the Duoview driver instead: the window is titled
+// "Duoview Desk" (same class) and the configuration is in the key
+// "SOFTWARE\Nura\Duoview Desk\", with the same values and commands. The
+// helper shutctl.exe never starts this one.
 #include "commands.h"
 #include "configuration.h"
 #include "driver_window.h"
+#include "identity.h"
 #include "log.h"
 #include "termination_signals.h"
 
@@ -29,16 +35,24 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 struct Options {
+  const vireo::Identity* identity = &vireo::kVireoDriver;
   std::optional<bool> glassesOn;  // the state to start in, when given
 };
 
+// Each argument at most once, in either order.
 std::optional<Options> ParseArguments(int argc, char** argv) {
   Options options;
-  if (argc > 2) return std::nullopt;
-  if (argc == 2) {
-    if (std::strcmp(argv[1], "on") == 0) options.glassesOn = true;
-    else if (std::strcmp(argv[1], "off") == 0) options.glassesOn = false;
-    else return std::nullopt;
+  bool identityGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const bool isState = std::strcmp(argv[i], "on") == 0 || std::strcmp(argv[i], "off") == 0;
+    if (std::strcmp(argv[i], "--duoview") == 0 && !identityGiven) {
+      options.identity = &vireo::kDuoviewDriver;
+      identityGiven = true;
+    } else if (isState && !options.glassesOn) {
+      options.glassesOn = std::strcmp(argv[i], "on") == 0;
+    } else {
+      return std::nullopt;
+    }
   }
   return options;
 }
@@ -47,9 +61,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 // switches the glasses as asked.
 bool PrepareConfiguration(const Options& options) {
   try {
-    vireo::Configuration config;
+    vireo::Configuration config(*options.identity);
     if (options.glassesOn) config.SetFlag("Active", *options.glassesOn);
-    vireo::Log(std::string("configuration in HKEY_CURRENT_USER\\") + vireo::kConfigKey + "; glasses " +
+    vireo::Log(std::string("configuration in HKEY_CURRENT_USER\\") + options.identity->configKey + "; glasses " +
                (config.Flag("Active") ? "on" : "off"));
     return true;
   } catch (const ERegistryException& error) {
@@ -66,18 +80,23 @@ int main(int argc, char** argv) {
 
   const auto options = ParseArguments(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: %s [on|off]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--duoview] [on|off]\n"
+                 "  --duoview  run as the Duoview driver (window \"%s\", key HKEY_CURRENT_USER\\%s)\n"
+                 "  on, off    switch the glasses at start (default: as recorded)\n",
+                 argv[0], vireo::kDuoviewDriver.windowTitle, vireo::kDuoviewDriver.configKey);
     return kExitUsage;
   }
+  vireo::SetLogName(options->identity->logName);
 
   win32::EnableRemoteWindows();
-  if (FindWindowA(vireo::kWindowClass, vireo::kWindowTitle)) {
+  if (FindWindowA(vireo::kWindowClass, options->identity->windowTitle)) {
     vireo::Log("another driver is already running; this one stops");
     return kExitFailure;
   }
   if (!PrepareConfiguration(*options)) return kExitFailure;
 
-  vireo::DriverWindow window;
+  vireo::DriverWindow window(*options->identity);
   if (!window.IsOpen()) {
     vireo::Log("cannot start: the driver window cannot be created and shared");
     return kExitFailure;

@@ -1,5 +1,6 @@
 // The Vireo stereo driver's outside interface, as programs that talk to it
-// know it: its window, its configuration key and its commands.
+// know it: its window, its configuration key and its commands. The Duoview
+// driver has the same interface under a window title and a key of its own.
 //
 // Commands are WM_COPYDATA messages sent to the driver's window with the
 // command code in dwData. Only kSelectPort carries data: the four bytes of a
@@ -16,6 +17,11 @@ inline constexpr char kWindowClass[] = "TStereoControl";
 inline constexpr char kWindowTitle[] = "Vireo Stereo Driver";
 // Below HKEY_CURRENT_USER.
 inline constexpr char kConfigKey[] = "SOFTWARE\\Lumadex\\Vireo Stereo Driver\\";
+
+// The Duoview driver: the same window class, this title, and this key below
+// HKEY_CURRENT_USER.
+inline constexpr char kDuoviewWindowTitle[] = "Duoview Desk";
+inline constexpr char kDuoviewConfigKey[] = "SOFTWARE\\Nura\\Duoview Desk\\";
 
 enum Command : ULONG_PTR {
   kGlassesOff = 0,
