@@ -1,27 +1,36 @@
-// Turning key transitions into key messages, and the key-state table.
+// Turning key transitions into key messages, and the two key-state views:
+// the keyboard's own (GetAsyncKeyState) and each thread's (GetKeyState).
+#include "message_queue.h"
+
 #include <win32/keyboard_input.h>
 #include <win32/window.h>
 
-#include <array>
 #include <mutex>
+#include <optional>
 
 namespace win32 {
 
-bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // messaging.cpp
-DWORD HeldMouseButtons();                                                // mouse_input.cpp
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const KeyStates& keys);  // messaging.cpp
 
 namespace {
 
+// The keys as the latest input left them; the mouse input keeps the button
+// keys up to date, calling in here while it holds the pointer's lock, so the
+// keyboard never takes that lock itself.
 struct KeyboardState {
   std::mutex mutex;
-  std::array<bool, 256> down{};
-  std::array<bool, 256> toggled{};
+  KeyStates keys;
 };
 
 KeyboardState& Keyboard() {
   static KeyboardState* state = new KeyboardState();
   return *state;
 }
+
+// The keys as of the last input message this thread took from its queue.
+// Empty until it takes one; until then GetKeyState answers the keyboard's own
+// state, so a thread without a message loop still sees the keys injected.
+thread_local std::optional<KeyStates> takenKeys;
 
 // A modifier and the two keys that stand for it.
 struct SidedKey {
@@ -42,22 +51,35 @@ const SidedKey* SidedKeyOf(WORD vk) {
 }
 
 // The mouse buttons count as keys too.
-DWORD MouseButtonOfKey(int vk) {
-  switch (vk) {
-    case VK_LBUTTON: return MK_LBUTTON;
-    case VK_RBUTTON: return MK_RBUTTON;
-    case VK_MBUTTON: return MK_MBUTTON;
-    default: return 0;
-  }
+struct ButtonKey {
+  DWORD button;
+  WORD vk;
+};
+constexpr ButtonKey kButtonKeys[] = {
+    {MK_LBUTTON, VK_LBUTTON},
+    {MK_RBUTTON, VK_RBUTTON},
+    {MK_MBUTTON, VK_MBUTTON},
+};
+
+bool IsMouseButtonKey(WORD vk) {
+  for (const ButtonKey& key : kButtonKeys)
+    if (vk == key.vk) return true;
+  return false;
 }
 
-// Needs the mutex held.
-bool IsDown(const KeyboardState& keyboard, int vk) {
+bool IsDown(const KeyStates& keys, int vk) {
   if (vk <= 0 || vk >= 255) return false;
-  if (const DWORD button = MouseButtonOfKey(vk)) return (HeldMouseButtons() & button) != 0;
   if (const SidedKey* sided = SidedKeyOf(static_cast<WORD>(vk)); sided && vk == sided->common)
-    return keyboard.down[sided->common] || keyboard.down[sided->left] || keyboard.down[sided->right];
-  return keyboard.down[vk];
+    return keys.down[sided->common] || keys.down[sided->left] || keys.down[sided->right];
+  return keys.down[vk];
+}
+
+// GetKeyState's answer from one view of the keys.
+SHORT StateOf(const KeyStates& keys, int vk) {
+  if (vk <= 0 || vk >= 255) return 0;
+  int state = keys.toggled[vk] ? 0x0001 : 0;
+  if (IsDown(keys, vk)) state |= 0x8000;
+  return static_cast<SHORT>(state);
 }
 
 LPARAM KeyLParam(bool down, bool wasDown, bool altHeld, bool extended) {
@@ -110,8 +132,18 @@ int CharacterWith(WORD vk, bool shift, bool control, bool capsLock) {
 
 }  // namespace
 
+// The keys as the latest input left them, for input that carries them.
+KeyStates PhysicalKeys() {
+  KeyboardState& keyboard = Keyboard();
+  std::lock_guard lock(keyboard.mutex);
+  return keyboard.keys;
+}
+
+// What GetKeyState answers on this thread.
+static KeyStates ThreadKeys() { return takenKeys ? *takenKeys : PhysicalKeys(); }
+
 void InjectKeyInput(WORD virtualKey, bool down) {
-  if (virtualKey == 0 || virtualKey >= 255 || MouseButtonOfKey(virtualKey) != 0) return;
+  if (virtualKey == 0 || virtualKey >= 255 || IsMouseButtonKey(virtualKey)) return;
   const SidedKey* sided = SidedKeyOf(virtualKey);
   const WORD posted = sided ? sided->common : virtualKey;
   const bool extended = sided && virtualKey == sided->right;
@@ -120,46 +152,56 @@ void InjectKeyInput(WORD virtualKey, bool down) {
   // each message is posted under the lock so that they keep their order.
   KeyboardState& keyboard = Keyboard();
   std::lock_guard lock(keyboard.mutex);
-  const bool altBefore = IsDown(keyboard, VK_MENU);
-  const bool wasDown = keyboard.down[virtualKey];
-  if (down && !wasDown) keyboard.toggled[virtualKey] = !keyboard.toggled[virtualKey];
-  keyboard.down[virtualKey] = down;
-  const bool altHeld = altBefore || IsDown(keyboard, VK_MENU);
+  KeyStates& keys = keyboard.keys;
+  const bool altBefore = IsDown(keys, VK_MENU);
+  const bool wasDown = keys.down[virtualKey];
+  if (down && !wasDown) keys.toggled.flip(virtualKey);
+  keys.down[virtualKey] = down;
+  const bool altHeld = altBefore || IsDown(keys, VK_MENU);
 
   const HWND focus = GetFocus();
   if (focus == nullptr) return;
   const UINT message = altHeld ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   // A key that goes up always was down; one that goes down again repeats.
-  PostInput(focus, message, posted, KeyLParam(down, down ? wasDown : true, altHeld, extended));
+  PostInput(focus, message, posted, KeyLParam(down, down ? wasDown : true, altHeld, extended), keys);
 }
 
-int CharacterOfKey(WORD virtualKey, bool shiftHeld) {
+// The mouse input's buttons (MK_*) are held: the button keys follow them, and
+// the message that says so carries the keys returned.
+KeyStates KeysWithMouseButtons(DWORD held) {
   KeyboardState& keyboard = Keyboard();
   std::lock_guard lock(keyboard.mutex);
-  return CharacterWith(virtualKey, shiftHeld || IsDown(keyboard, VK_SHIFT), IsDown(keyboard, VK_CONTROL),
-                       keyboard.toggled[VK_CAPITAL]);
+  for (const ButtonKey& key : kButtonKeys) keyboard.keys.down[key.vk] = (held & key.button) != 0;
+  return keyboard.keys;
+}
+
+// This thread took an input message from its queue: its keys are the
+// thread's key state until the next one.
+void TakeInputKeys(const KeyStates& keys) { takenKeys = keys; }
+
+int CharacterOfKey(WORD virtualKey) {
+  const KeyStates keys = ThreadKeys();
+  return CharacterWith(virtualKey, IsDown(keys, VK_SHIFT), IsDown(keys, VK_CONTROL), keys.toggled[VK_CAPITAL]);
 }
 
 void ResetKeyboardState() {
-  KeyboardState& keyboard = Keyboard();
-  std::lock_guard lock(keyboard.mutex);
-  keyboard.down.fill(false);
-  keyboard.toggled.fill(false);
+  {
+    KeyboardState& keyboard = Keyboard();
+    std::lock_guard lock(keyboard.mutex);
+    // The buttons belong to the pointer, which goes on holding them.
+    KeyStates buttonsOnly;
+    for (const ButtonKey& key : kButtonKeys) buttonsOnly.down[key.vk] = keyboard.keys.down[key.vk];
+    keyboard.keys = buttonsOnly;
+  }
+  takenKeys.reset();
 }
 
 }  // namespace win32
 
 using namespace win32;
 
-SHORT GetKeyState(int virtualKey) {
-  KeyboardState& keyboard = Keyboard();
-  std::lock_guard lock(keyboard.mutex);
-  if (virtualKey <= 0 || virtualKey >= 255) return 0;
-  int state = keyboard.toggled[virtualKey] ? 0x0001 : 0;
-  if (IsDown(keyboard, virtualKey)) state |= 0x8000;
-  return static_cast<SHORT>(state);
-}
+SHORT GetKeyState(int virtualKey) { return StateOf(ThreadKeys(), virtualKey); }
 
 SHORT GetAsyncKeyState(int virtualKey) {
-  return static_cast<SHORT>(GetKeyState(virtualKey) & 0x8000);
+  return static_cast<SHORT>(StateOf(PhysicalKeys(), virtualKey) & 0x8000);
 }

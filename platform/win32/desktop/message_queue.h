@@ -8,6 +8,7 @@
 
 #include <win32/messages.h>
 
+#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -47,11 +48,24 @@ struct SentMessage {
   std::shared_ptr<class MessageQueue> sender;
 };
 
+// Every key's state, the mouse buttons' included (VK_LBUTTON ...), as the
+// keyboard and pointer stood at one moment: which keys are down and which
+// lock keys are on.
+struct KeyStates {
+  std::bitset<256> down;
+  std::bitset<256> toggled;
+};
+
 struct QueuedMessage {
   MSG msg;
   // Injected mouse or key input: read after posted messages; mouse input
   // asks its window to set the cursor (WM_SETCURSOR) first.
   bool fromInput = false;
+  // For input, the keys as they stood when the input happened, this input's
+  // own transition included. Taking the message makes them the reader's key
+  // state, so a reader that falls behind still sees, while it handles the
+  // message, the keys of that moment rather than the latest ones.
+  KeyStates keys{};
 };
 
 class MessageQueue {

@@ -10,6 +10,8 @@
 
 namespace win32 {
 
+void TakeInputKeys(const KeyStates& keys);  // keyboard_input.cpp
+
 namespace {
 
 // Where a message for `hwnd` goes: the procedure to call and, when the window
@@ -95,7 +97,10 @@ bool ReadMessage(MSG* out, const MessageFilter& filter, bool remove, bool wait) 
     ProcessIncomingSends(*queue);
     if (auto posted = queue->TakePosted(filter, remove)) {
       *out = posted->msg;
-      if (remove) AnnounceCursor(*posted);
+      if (remove && posted->fromInput) {
+        TakeInputKeys(posted->keys);
+        AnnounceCursor(*posted);
+      }
       return true;
     }
     if (auto code = queue->TakeQuit(filter, remove)) {
@@ -126,16 +131,9 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return msg;
 }
 
-// Shift as the key messages this thread translated say. The keyboard's state
-// table (keyboard_input.cpp) follows the latest input, which may already be
-// past a queued key: Shift+A typed quickly has released Shift before the A is
-// translated, and the A must still type 'A'. Either view holding Shift
-// counts.
-thread_local bool shiftInMessages = false;
-
 }  // namespace
 
-bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const KeyStates& keys) {
   std::shared_ptr<MessageQueue> queue;
   {
     DesktopState& state = DesktopState::Get();
@@ -144,7 +142,7 @@ bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (w == nullptr || !w->queue) return false;
     queue = w->queue;
   }
-  return queue->Post(QueuedMessage{MakeMessage(hwnd, message, wParam, lParam), true});
+  return queue->Post(QueuedMessage{MakeMessage(hwnd, message, wParam, lParam), true, keys});
 }
 
 }  // namespace win32
@@ -214,11 +212,10 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr) return FALSE;
-  const bool press = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
-  const bool release = msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP;
-  if (msg->wParam == VK_SHIFT && (press || release)) shiftInMessages = press;
-  if (!press) return FALSE;
-  const int character = CharacterOfKey(static_cast<WORD>(msg->wParam), shiftInMessages);
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+  // The modifiers are the thread's key state, which is that of the key
+  // message it took last: this one, when it came from the queue.
+  const int character = CharacterOfKey(static_cast<WORD>(msg->wParam));
   const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   if (character != 0) PostMessageA(msg->hwnd, charMessage, static_cast<WPARAM>(character), msg->lParam);
   return TRUE;

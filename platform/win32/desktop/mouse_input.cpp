@@ -14,7 +14,9 @@
 
 namespace win32 {
 
-bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // messaging.cpp
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const KeyStates& keys);  // messaging.cpp
+KeyStates KeysWithMouseButtons(DWORD held);                                                   // keyboard_input.cpp
+KeyStates PhysicalKeys();                                                                     // keyboard_input.cpp
 
 namespace {
 
@@ -86,14 +88,6 @@ LPARAM PackPoint(POINT p) { return MAKELONG(static_cast<WORD>(p.x), static_cast<
 
 }  // namespace
 
-// The MK_* buttons held now; GetKeyState answers VK_LBUTTON and its kin
-// with them.
-DWORD HeldMouseButtons() {
-  PointerState& pointer = Pointer();
-  std::lock_guard lock(pointer.mutex);
-  return pointer.buttons;
-}
-
 void InjectMouseInput(POINT screen, DWORD buttons, DWORD keys) {
   InjectMouseInputAt(screen, buttons, keys, MessageClockMs());
 }
@@ -114,11 +108,16 @@ void InjectMouseInputAt(POINT screen, DWORD buttons, DWORD keys, DWORD timeMs) {
   pointer.position = position;
   pointer.buttons = buttons;
 
+  // The button keys (VK_LBUTTON ...) change with each message, so that each
+  // carries the buttons as of its own moment.
   const HWND target = InputTarget(position);
-  if (target == nullptr) return;
+  if (target == nullptr) {
+    KeysWithMouseButtons(buttons);
+    return;
+  }
   POINT client = position;
   ScreenToClient(target, &client);
-  if (moved) PostInput(target, WM_MOUSEMOVE, held | keys, PackPoint(client));
+  if (moved) PostInput(target, WM_MOUSEMOVE, held | keys, PackPoint(client), KeysWithMouseButtons(held));
   for (const ButtonMessages& button : kButtons) {
     const bool down = (buttons & button.flag) != 0;
     if (down == ((held & button.flag) != 0)) continue;
@@ -127,7 +126,7 @@ void InjectMouseInputAt(POINT screen, DWORD buttons, DWORD keys, DWORD timeMs) {
     if (down)
       message = IsDoubleClick(pointer.lastPress, button.flag, target, position, timeMs) ? button.doubleClick
                                                                                          : button.down;
-    PostInput(target, message, held | keys, PackPoint(client));
+    PostInput(target, message, held | keys, PackPoint(client), KeysWithMouseButtons(held));
   }
 }
 
@@ -142,7 +141,7 @@ void InjectMouseWheel(POINT screen, int delta, DWORD keys) {
   if (target == nullptr) return;
   const WPARAM wParam = MAKELONG(static_cast<WORD>(pointer.buttons | (keys & (MK_SHIFT | MK_CONTROL))),
                                  static_cast<WORD>(static_cast<SHORT>(delta)));
-  PostInput(target, WM_MOUSEWHEEL, wParam, PackPoint(position));
+  PostInput(target, WM_MOUSEWHEEL, wParam, PackPoint(position), PhysicalKeys());
 }
 
 }  // namespace win32

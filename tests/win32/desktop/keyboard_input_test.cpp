@@ -3,6 +3,11 @@
 #include <win32/keyboard_input.h>
 #include <win32/mouse_input.h>
 
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
 using namespace desktop_test;
 
 namespace {
@@ -227,6 +232,168 @@ TEST_F(KeyboardInputTest, EachCharacterIsReadBeforeTheNextQueuedKey) {
   const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, 'H'}, {WM_CHAR, 'h'}, {WM_KEYDOWN, 'I'},
                                                       {WM_CHAR, 'i'},    {WM_KEYDOWN, '1'}, {WM_CHAR, '1'}};
   EXPECT_EQ(order, expected);
+}
+
+}  // namespace
+
+// ---- The key state of the message being handled ---------------------------------
+// Every transition of a case arrives before the window reads any of them; the
+// window still sees, for each key it handles, the keys of that key's moment.
+
+namespace {
+
+struct Transition {
+  WORD vk;
+  bool down;
+};
+
+struct LateReadCase {
+  const char* name;
+  std::vector<Transition> transitions;
+  // Each non-modifier key press as the window procedure found it, with the
+  // modifiers and locks GetKeyState answered then.
+  std::vector<std::string> pressesSeen;
+  std::string typed;
+};
+
+void PrintTo(const LateReadCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyStateOfTheMessage : public KeyboardInputTest, public ::testing::WithParamInterface<LateReadCase> {
+ protected:
+  static std::string Describe(WPARAM vk) {
+    std::string text(1, static_cast<char>(vk));
+    if (GetKeyState(VK_SHIFT) < 0) text += " shift";
+    if (GetKeyState(VK_CONTROL) < 0) text += " ctrl";
+    if (GetKeyState(VK_MENU) < 0) text += " alt";
+    if (GetKeyState(VK_CAPITAL) & 1) text += " caps";
+    return text;
+  }
+};
+
+TEST_P(KeyStateOfTheMessage, EachKeySeesTheModifiersOfItsMoment) {
+  const LateReadCase& c = GetParam();
+  std::vector<std::string> seen;
+  std::vector<bool> asyncShift;
+  Recorder::Get().SetHandler([&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    const bool modifier = w == VK_SHIFT || w == VK_CONTROL || w == VK_MENU || w == VK_CAPITAL;
+    if ((m == WM_KEYDOWN || m == WM_SYSKEYDOWN) && !modifier) {
+      seen.push_back(Describe(w));
+      asyncShift.push_back(GetAsyncKeyState(VK_SHIFT) < 0);
+    }
+    return std::nullopt;
+  });
+  for (const Transition& t : c.transitions) win32::InjectKeyInput(t.vk, t.down);
+  const bool shiftAtTheEnd = GetAsyncKeyState(VK_SHIFT) < 0;
+  DrainQueue();
+  EXPECT_EQ(seen, c.pressesSeen);
+  // The keyboard's own state is the latest all along.
+  for (const bool shift : asyncShift) EXPECT_EQ(shift, shiftAtTheEnd);
+  EXPECT_EQ(Typed(), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QueuedKeys, KeyStateOfTheMessage,
+    ::testing::Values(
+        LateReadCase{"ShiftReleasedBeforeTheKeyIsRead",
+                     {{VK_SHIFT, true}, {'A', true}, {VK_SHIFT, false}, {'A', false}, {'B', true}, {'B', false}},
+                     {"A shift", "B"},
+                     "Ab"},
+        LateReadCase{"EitherShiftHolds",
+                     {{VK_LSHIFT, true}, {VK_RSHIFT, true}, {VK_LSHIFT, false}, {'X', true}, {VK_RSHIFT, false},
+                      {'X', false}},
+                     {"X shift"},
+                     "X"},
+        LateReadCase{"RightControlForOneKey",
+                     {{VK_RCONTROL, true}, {'C', true}, {'C', false}, {VK_RCONTROL, false}, {'D', true}},
+                     {"C ctrl", "D"},
+                     "\x03"
+                     "d"},
+        LateReadCase{"AltForOneKey",
+                     {{VK_MENU, true}, {'F', true}, {'F', false}, {VK_MENU, false}, {'G', true}},
+                     {"F alt", "G"},
+                     "g"},
+        LateReadCase{"CapsLockTurnedOnAndOff",
+                     {{VK_CAPITAL, true}, {VK_CAPITAL, false}, {'Q', true}, {'Q', false}, {VK_CAPITAL, true},
+                      {VK_CAPITAL, false}, {'Q', true}},
+                     {"Q caps", "Q"},
+                     "Qq"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardInputTest, MouseButtonsAndModifiersAreThoseOfTheMouseMessage) {
+  struct Seen {
+    UINT message;
+    bool left;
+    bool right;
+    bool shift;
+    bool asyncLeft;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  Recorder::Get().SetHandler([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_RBUTTONDOWN || m == WM_RBUTTONUP)
+      seen.push_back({m, GetKeyState(VK_LBUTTON) < 0, GetKeyState(VK_RBUTTON) < 0, GetKeyState(VK_SHIFT) < 0,
+                      GetAsyncKeyState(VK_LBUTTON) < 0});
+    return std::nullopt;
+  });
+  const POINT inside{20, 20};
+  win32::InjectKeyInput(VK_SHIFT, true);
+  win32::InjectMouseInput(inside, MK_LBUTTON);
+  win32::InjectMouseInput(inside, 0);
+  win32::InjectKeyInput(VK_SHIFT, false);
+  win32::InjectMouseInput(inside, MK_RBUTTON);
+  win32::InjectMouseInput(inside, MK_RBUTTON | MK_LBUTTON);
+  DrainQueue();
+  const std::vector<Seen> expected{{WM_LBUTTONDOWN, true, false, true, true},
+                                   {WM_LBUTTONUP, false, false, true, true},
+                                   {WM_RBUTTONDOWN, false, true, false, true},
+                                   {WM_LBUTTONDOWN, true, true, false, true}};
+  EXPECT_EQ(seen, expected);
+  win32::InjectMouseInput(inside, 0);
+  DrainQueue();
+  EXPECT_EQ(GetKeyState(VK_LBUTTON), 0);
+  EXPECT_EQ(GetKeyState(VK_RBUTTON), 0);
+}
+
+// A thread's key state is that of the input it took: another thread's
+// reading changes nothing for it.
+TEST_F(KeyboardInputTest, EachThreadSeesTheInputItTook) {
+  std::promise<HWND> theirWindow;
+  std::promise<std::vector<std::string>> theirView;
+  std::thread reader([&] {
+    HWND mine = CreateWindowA(kClassName, "", WS_POPUP | WS_VISIBLE, 80, 10, 20, 20, nullptr, nullptr, nullptr,
+                              nullptr);
+    theirWindow.set_value(mine);
+    // Reads until Shift goes up, whenever the keys arrive.
+    std::vector<std::string> view;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) continue;
+      view.push_back(std::to_string(msg.message == WM_KEYDOWN) + static_cast<char>(msg.wParam) +
+                     (GetKeyState(VK_SHIFT) < 0 ? "+shift" : ""));
+      if (msg.message == WM_KEYUP && msg.wParam == VK_SHIFT) break;
+    }
+    theirView.set_value(view);
+  });
+  const HWND theirs = theirWindow.get_future().get();
+
+  win32::InjectKeyInput(VK_SHIFT, true);  // to this thread's window
+  SetFocus(theirs);
+  win32::InjectKeyInput('K', true);
+  win32::InjectKeyInput('K', false);
+  win32::InjectKeyInput(VK_SHIFT, false);
+  auto view = theirView.get_future().get();
+  reader.join();
+  EXPECT_EQ(view, (std::vector<std::string>{"1K+shift", "0K+shift", std::string("0") + char(VK_SHIFT)}));
+
+  // This thread has taken no input yet, so it answers the keyboard's state;
+  // once it takes its Shift press it keeps it, although the keyboard's Shift
+  // is up again.
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, window_, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(VK_SHIFT));
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
 }
 
 }  // namespace

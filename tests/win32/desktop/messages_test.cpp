@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include <win32/keyboard_input.h>
 #include <win32/ticks.h>
 
 #include <atomic>
@@ -190,15 +191,19 @@ TEST_F(MessagesTest, TranslateMessageTurnsKeysIntoCharacters) {
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
     EXPECT_EQ(msg.wParam, character);
   }
-  MSG shift{hwnd_, WM_KEYDOWN, VK_SHIFT, 0, 0, {}};
-  TranslateMessage(&shift);
+  // The modifiers come from the thread's key state, which a key message
+  // changes when it is taken from the queue, not when it is made by hand.
+  win32::ResetKeyboardState();
+  SetFocus(hwnd_);
+  win32::InjectKeyInput(VK_SHIFT, true);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
   MSG key{hwnd_, WM_KEYDOWN, 'B', 0, 0, {}};
   TranslateMessage(&key);
-  MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>('B'));
-  MSG shiftUp{hwnd_, WM_KEYUP, VK_SHIFT, 0, 0, {}};
-  TranslateMessage(&shiftUp);
+  SetFocus(nullptr);
+  win32::ResetKeyboardState();
 }
 
 TEST_F(MessagesTest, CloseDestroysThroughDefWindowProc) {

@@ -114,11 +114,16 @@
 // flips with every press, which for VK_CAPITAL, VK_NUMLOCK and VK_SCROLL says
 // whether the lock is on. VK_SHIFT, VK_CONTROL and VK_MENU are down while
 // either of their sides is; VK_LBUTTON, VK_RBUTTON and VK_MBUTTON while the
-// mouse input holds that button (their low bit is never set). Both answer
-// the state of the latest input: this desktop keeps no separate state per
-// message read.
+// mouse input holds that button (their low bit is never set).
+//
+// GetKeyState answers the keys as they stood when the input message the
+// calling thread took last from its queue (GetMessageA, or PeekMessageA with
+// PM_REMOVE) happened: a key or mouse message handled late still sees the
+// modifiers of its own moment. A thread that has taken no input message yet
+// answers the keyboard's state, as GetAsyncKeyState does.
 SHORT GetKeyState(int virtualKey);
-// The high bit while the key is down; the low bit is never set.
+// The keys as the latest input left them, whatever the calling thread has
+// read: the high bit while the key is down; the low bit is never set.
 SHORT GetAsyncKeyState(int virtualKey);
 
 namespace win32 {
@@ -129,12 +134,14 @@ namespace win32 {
 // the mouse buttons' codes are ignored.
 void InjectKeyInput(WORD virtualKey, bool down);
 
-// The character a press of `virtualKey` types now with a US layout (Shift,
-// Caps Lock and Control as they are held, Shift also when `shiftHeld`), or 0
-// for a key that types none.
-int CharacterOfKey(WORD virtualKey, bool shiftHeld = false);
+// The character a press of `virtualKey` types with a US layout, with Shift,
+// Caps Lock and Control as GetKeyState answers them on the calling thread, or
+// 0 for a key that types none.
+int CharacterOfKey(WORD virtualKey);
 
-// Every key up and every lock off, as at start; for tests.
+// Every key up and every lock off, as at start, and the calling thread's key
+// state back to following the keyboard's; the mouse buttons stay as the
+// pointer holds them. For tests.
 void ResetKeyboardState();
 
 }  // namespace win32
