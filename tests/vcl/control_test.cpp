@@ -144,12 +144,11 @@ TEST_F(ControlOnScreen, MouseMessagesReachTheHandlersInClientCoordinates) {
 TEST_F(ControlOnScreen, MouseEventsCarryTheModifiersHeld) {
   std::vector<TShiftState> downs;
   control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) { downs.push_back(shift); };
-  // The key state is the latest input's, so each press is handled before the
-  // keys change again, as a host's loop handles them.
+  // Each mouse message carries the keys held when it happened, however late
+  // the loop handles it.
   win32::InjectKeyInput(VK_MENU, true);
   win32::InjectMouseInput(POINT{112, 63}, MK_LBUTTON, MK_SHIFT);
   win32::InjectMouseInput(POINT{112, 63}, 0);
-  Application->ProcessMessages();
   win32::InjectKeyInput(VK_MENU, false);
   win32::InjectMouseInput(POINT{112, 63}, MK_RBUTTON, MK_CONTROL);
   win32::InjectMouseInput(POINT{112, 63}, 0);

@@ -343,7 +343,8 @@ void TWinControl::WndProc(TMessage& message) {
   TControl::WndProc(message);
 }
 
-// The modifier keys held as the desktop's key state has them now.
+// The modifier keys held as the key state of the message being handled has
+// them.
 TShiftState TWinControl::ShiftFromKeyState() {
   TShiftState shift;
   if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;

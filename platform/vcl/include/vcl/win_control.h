@@ -96,7 +96,7 @@ class TWinControl : public TControl {
   // WM_PAINT for a control that does not paint itself.
   virtual void PaintHandler(TMessage& message);
 
-  // Shift, Ctrl and Alt as held now, for the key events.
+  // Shift, Ctrl and Alt as held when the message being handled happened.
   static TShiftState ShiftFromKeyState();
   virtual void KeyDown(WORD& key, TShiftState shift);
   virtual void KeyUp(WORD& key, TShiftState shift);
