@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duopanel-pairgen: %s\n%s", error.c_str(), pairgen::Usage().c_str());
     return 2;
   }
+  if (options->help) {
+    std::fputs(pairgen::Usage().c_str(), stdout);
+    return 0;
+  }
   std::error_code made;
   std::filesystem::create_directories(options->folder, made);
   if (made) {

@@ -20,6 +20,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     if (error) *error = std::move(message);
     return std::nullopt;
   };
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      Options help;
+      help.help = true;
+      return help;
+    }
+    if (argument.starts_with('-')) return fail("Unknown option \"" + argument + "\".");
+  }
   if (arguments.empty() || arguments.size() > 2)
     return fail("Expected an output folder and an optional size.");
   if (arguments[0].empty()) return fail("The output folder is empty.");

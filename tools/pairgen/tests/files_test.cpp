@@ -79,6 +79,7 @@ struct OptionsCase {
   std::vector<std::string> arguments;
   bool ok;
   int width, height;
+  bool help = false;
 };
 
 class ParseOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
@@ -92,6 +93,8 @@ TEST_P(ParseOptionsTest, ReadsFolderAndSize) {
     EXPECT_FALSE(error.empty());
     return;
   }
+  EXPECT_EQ(options->help, c.help);
+  if (c.help) return;
   EXPECT_EQ(options->folder, c.arguments[0]);
   EXPECT_EQ(options->width, c.width);
   EXPECT_EQ(options->height, c.height);
@@ -108,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"SideTooSmall", {"out", "15x100"}, false, 0, 0},
                       OptionsCase{"SideTooLarge", {"out", "100x4097"}, false, 0, 0},
                       OptionsCase{"Negative", {"out", "-64x64"}, false, 0, 0},
-                      OptionsCase{"TrailingText", {"out", "64x64px"}, false, 0, 0}),
+                      OptionsCase{"TrailingText", {"out", "64x64px"}, false, 0, 0},
+                      OptionsCase{"Help", {"--help"}, true, 0, 0, true},
+                      OptionsCase{"ShortHelpAfterAFolder", {"out", "-h"}, true, 0, 0, true},
+                      OptionsCase{"UnknownOptionIsNoFolder", {"--verbose"}, false, 0, 0},
+                      OptionsCase{"DashedFolderNeedsAPath", {"./-x"}, true, 800, 600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,9 @@
 //
 // Renders the stereo pair into OUTDIR/left.bmp and OUTDIR/right.bmp (24-bit),
 // creating OUTDIR when missing. The size defaults to 800x600; each side may
-// be from 16 to 4096 pixels.
+// be from 16 to 4096 pixels. --help (or -h) asks for the usage; any other
+// word that starts with '-' is refused rather than taken for a folder (name
+// such a folder ./-x).
 #pragma once
 
 #include <filesystem>
@@ -23,6 +25,7 @@ struct Options {
   std::filesystem::path folder;
   int width = kDefaultWidth;
   int height = kDefaultHeight;
+  bool help = false;  // print the usage and do nothing else
 };
 
 // `arguments` without the program name. Nothing, with a sentence in
