@@ -51,6 +51,9 @@ DriverProcess::DriverProcess(const std::vector<std::string>& arguments, const ch
 DriverProcess::~DriverProcess() {
   if (pid_ <= 0 || status_) return;
   kill(pid_, SIGTERM);
+  // A driver that does not end on the signal is killed, so that the test ends.
+  if (WaitUntil([&] { return Ended(); })) return;
+  kill(pid_, SIGKILL);
   int status = 0;
   waitpid(pid_, &status, 0);
 }

@@ -43,9 +43,10 @@ class DriverProcess {
   // The exit status once the driver has ended (128 + signal when killed),
   // or nothing when it is still running at the end of the bound.
   std::optional<int> WaitForExit();
+  // Whether it has ended, without waiting.
+  bool Ended();
 
  private:
-  bool Ended();  // without waiting
 
   pid_t pid_ = -1;
   HWND window_ = nullptr;

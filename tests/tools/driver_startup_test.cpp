@@ -10,7 +10,9 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace tools_test {
 namespace {
@@ -127,6 +129,28 @@ TEST_F(ToolsTest, ExitCommandStopsTheDriverCleanly) {
   EXPECT_EQ(SendMessageA(driver.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&exit)), TRUE);
   EXPECT_EQ(driver.WaitForExit(), 0);
   EXPECT_EQ(key_.ReadInteger("Active"), 0);
+}
+
+// A signal that comes while an exit command is ending the driver (a program
+// that asks the driver to exit and then, to be sure, terminates it) must find
+// the driver's watch already gone or still whole: the driver ends cleanly,
+// whichever comes first. Repeated, since which comes first varies.
+TEST_F(ToolsTest, ExitCommandAndTerminationSignalTogetherEndTheDriverCleanly) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    DriverProcess driver({"on"});
+    ASSERT_TRUE(driver.Ready());
+    COPYDATASTRUCT exit{vireo::kExit, 0, nullptr};
+    SendMessageA(driver.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&exit));
+    // The first signal once the window has gone, when the driver is on its
+    // way out of main, and more until it has ended.
+    while (!driver.Ended()) {
+      if (glasses_test::FindDriverWindow() == nullptr) kill(driver.Pid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(driver.WaitForExit(), 0);
+    EXPECT_EQ(key_.ReadInteger("Active"), 0);
+  }
 }
 
 }  // namespace

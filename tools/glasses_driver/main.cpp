@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     vireo::Log("cannot start: the driver window cannot be created and shared");
     return kExitFailure;
   }
-  if (!vireo::CloseWindowOnTermination(window.Handle())) {
+  const vireo::TerminationWatch watch(window.Handle());
+  if (!watch.Running()) {
     vireo::Log("cannot start: no thread to watch for termination signals");
     return kExitFailure;
   }

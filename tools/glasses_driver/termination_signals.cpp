@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-#include <thread>
 
 namespace vireo {
 namespace {
@@ -31,20 +30,31 @@ void BlockTerminationSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-bool CloseWindowOnTermination(HWND window) {
+TerminationWatch::TerminationWatch(HWND window) {
   try {
-    std::thread([window] {
-      const sigset_t signals = TerminationSignals();
-      int signal = 0;
-      while (sigwait(&signals, &signal) != 0) {
-      }
-      Log(std::string("received SIG") + sigabbrev_np(signal) + "; shutting down");
-      PostMessageA(window, WM_CLOSE, 0, 0);
-    }).detach();
-    return true;
+    thread_ = std::thread([this, window] { Watch(window); });
   } catch (const std::system_error&) {
-    return false;
+    // Running() tells.
   }
+}
+
+TerminationWatch::~TerminationWatch() {
+  if (!thread_.joinable()) return;
+  ending_ = true;
+  // The signals are blocked everywhere but in the watcher's sigwait, so this
+  // one reaches exactly that thread and wakes it.
+  pthread_kill(thread_.native_handle(), SIGHUP);
+  thread_.join();
+}
+
+void TerminationWatch::Watch(HWND window) {
+  const sigset_t signals = TerminationSignals();
+  int signal = 0;
+  while (sigwait(&signals, &signal) != 0) {
+  }
+  if (ending_) return;
+  Log(std::string("received SIG") + sigabbrev_np(signal) + "; shutting down");
+  PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
 }  // namespace vireo

@@ -6,14 +6,35 @@
 
 #include <win32/types.h>
 
+#include <atomic>
+#include <thread>
+
 namespace vireo {
 
 // Blocks the signals in the calling thread and in every thread it starts
 // later; call it before any thread exists.
 void BlockTerminationSignals();
 
-// Starts the thread that posts WM_CLOSE to `window` when a signal arrives.
-// False when the thread cannot be started.
-bool CloseWindowOnTermination(HWND window);
+// Watches for the signals in a thread of its own and posts WM_CLOSE to the
+// window when one arrives. The watch ends, its thread joined, when the
+// object goes: a signal that comes while the program is ending (after an
+// exit command, say) must not reach a window, a log or a desktop that the
+// ending has already taken down.
+class TerminationWatch {
+ public:
+  explicit TerminationWatch(HWND window);
+  ~TerminationWatch();
+  TerminationWatch(const TerminationWatch&) = delete;
+  TerminationWatch& operator=(const TerminationWatch&) = delete;
+
+  // False when the thread could not be started.
+  bool Running() const { return thread_.joinable(); }
+
+ private:
+  void Watch(HWND window);
+
+  std::atomic<bool> ending_{false};
+  std::thread thread_;
+};
 
 }  // namespace vireo
