@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace raster::testing {
@@ -83,6 +84,16 @@ inline std::vector<ScreenVertex> Quad(float x0, float y0, float x1, float y1,
   ScreenVertex c = At(x1, y1, color, z), d = At(x0, y1, color, z);
   a.u = 0, a.v = 0, b.u = 1, b.v = 0, c.u = 1, c.v = 1, d.u = 0, d.v = 1;
   return {a, b, c, a, c, d};
+}
+
+// Draws Quad's two triangles with texture coordinates running to uMax, vMax.
+inline void DrawQuad(Renderer& r, float x0, float y0, float x1, float y1, float uMax = 1, float vMax = 1) {
+  auto quad = Quad(x0, y0, x1, y1);
+  for (ScreenVertex& v : quad) {
+    v.u *= uMax;
+    v.v *= vMax;
+  }
+  r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(quad));
 }
 
 // A renderer drawing straight into `canvas` with states that leave colours

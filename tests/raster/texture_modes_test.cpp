@@ -19,15 +19,6 @@ Texture RedRamp(int width, std::uint32_t step) {
   return Texture(width, 1, texels);
 }
 
-void DrawQuad(Renderer& r, float x0, float y0, float x1, float y1, float uMax = 1, float vMax = 1) {
-  auto quad = Quad(x0, y0, x1, y1);
-  for (ScreenVertex& v : quad) {
-    v.u *= uMax;
-    v.v *= vMax;
-  }
-  r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(quad));
-}
-
 struct FilterCase {
   const char* name;
   int texels;  // across the 8 pixels of the quad: 2 magnifies, 12 minifies

@@ -20,15 +20,6 @@ Texture Numbered(int w, int h, std::uint32_t tag = 0) {
   return Texture(w, h, texels);
 }
 
-void DrawQuad(Renderer& r, float x0, float y0, float x1, float y1, float uMax = 1, float vMax = 1) {
-  auto quad = Quad(x0, y0, x1, y1);
-  for (ScreenVertex& v : quad) {
-    v.u *= uMax;
-    v.v *= vMax;
-  }
-  r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(quad));
-}
-
 TEST(Texture, QuadCornersSampleTextureCorners) {
   const Texture texture = Numbered(4, 4);
   for (const TextureFilter filter : {TextureFilter::Nearest, TextureFilter::Linear}) {
