@@ -98,13 +98,7 @@ class ControlViewKeysTest : public ::testing::Test {
 
   // A left click at a point of the view.
   void Click(int x, int y) {
-    PointerEvent e;
-    e.windowX = view->x() + x;
-    e.windowY = view->y() + y;
-    e.rootX = window->x() + e.windowX;
-    e.rootY = window->y() + e.windowY;
-    e.button = FL_LEFT_MOUSE;
-    e.state = FL_BUTTON1;
+    PointerEvent e = duopanel::test::PointerEventAt(*view, *window, x, y, FL_LEFT_MOUSE, FL_BUTTON1);
     SendPointerEvent(*view, FL_PUSH, e);
     e.state = 0;
     SendPointerEvent(*view, FL_RELEASE, e);

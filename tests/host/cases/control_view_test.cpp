@@ -69,14 +69,7 @@ class ControlViewTest : public ::testing::Test {
 
   // A pointer event at a point of the view (view coordinates).
   PointerEvent At(int x, int y, int button = 0, int state = 0) const {
-    PointerEvent e;
-    e.windowX = view->x() + x;
-    e.windowY = view->y() + y;
-    e.rootX = window->x() + e.windowX;
-    e.rootY = window->y() + e.windowY;
-    e.button = button;
-    e.state = state;
-    return e;
+    return duopanel::test::PointerEventAt(*view, *window, x, y, button, state);
   }
 
   std::unique_ptr<Fl_Window> window;

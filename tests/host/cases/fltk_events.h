@@ -20,6 +20,20 @@ struct PointerEvent {
   int wheelDy = 0;
 };
 
+// A pointer event at (x, y) of `widget`, which sits in `window` (a
+// top-level window, whose position is the screen's).
+inline PointerEvent PointerEventAt(const Fl_Widget& widget, const Fl_Widget& window, int x, int y, int button = 0,
+                                   int state = 0) {
+  PointerEvent e;
+  e.windowX = widget.x() + x;
+  e.windowY = widget.y() + y;
+  e.rootX = window.x() + e.windowX;
+  e.rootY = window.y() + e.windowY;
+  e.button = button;
+  e.state = state;
+  return e;
+}
+
 // Sends `event` (FL_PUSH, FL_MOVE, ...) to `widget` with the pointer state given.
 inline int SendPointerEvent(Fl_Widget& widget, int event, const PointerEvent& pointer) {
   Fl::e_x = pointer.windowX;
