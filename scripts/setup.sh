@@ -7,12 +7,13 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libpng-dev zlib1g-dev
-  libfltk1.3-dev libxfixes-dev libxrandr-dev
+  libfltk1.3-dev fluid libxfixes-dev libxrandr-dev
   xvfb x11-apps imagemagick xdotool
   libosmesa6-dev
-  assimp-testmodels
+  libassimp-dev assimp-testmodels
+  libjpeg62-turbo-dev
   clang libclang-rt-14-dev
 )
 
