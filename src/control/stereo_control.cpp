@@ -5,6 +5,9 @@
 #include <glasses/glasses.h>
 #include <presenter/flip_thread.h>
 #include <presenter/stereo.h>
+#include <properties/d3_camera_prop.h>
+#include <properties/d3_common_light.h>
+#include <properties/d3_fog.h>
 #include <support/d3drm_bringup.h>
 
 #include <win32/gdi.h>
@@ -56,9 +59,12 @@ TStereoControl::~TStereoControl() {
   // DirectDraw object, so it must end and release them while both exist.
   FreeAndNil(Glasses);
   FreeAndNil(FTimer);
+  FreeAndNil(FFog);
+  FreeAndNil(FLight);
   FreePresenter(Stereo);
   FreeAndNil(D3Window);
   FreeAndNil(FD3);
+  FreeAndNil(FCamera);
   FreeAndNil(FIconLeft);
   FreeAndNil(FIconRight);
   if (FOwnPalette != nullptr) DeleteObject(FOwnPalette);

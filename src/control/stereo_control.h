@@ -31,11 +31,15 @@
 #include <win32/types.h>
 
 #include <properties/d3_engine.h>
+#include <properties/scene_targets.h>
 
 class RMWindow;
 class TStereo;
 class TGlasses;
 class TD3Visual;
+class TD3Fog;
+class TD3CommonLight;
+class TD3CameraProp;
 
 class TStereoControl : public TCustomControl {
  public:
@@ -56,6 +60,23 @@ class TStereoControl : public TCustomControl {
   // re-applies them); it does nothing before Loaded made D3.
   TD3Engine* D3() const { return FD3; }
   void SetD3(TD3Engine* engine);
+
+  // The scene property objects, made with the 3D scene and null without
+  // one. Each writer copies the settings of the given object (a host's own,
+  // say) into the control's object, which applies them to the scene; it
+  // does nothing while the control has no object of its own.
+  TD3Fog* Fog() const { return FFog; }
+  void SetFog(TD3Fog* fog);
+  TD3CommonLight* Light() const { return FLight; }
+  void SetLight(TD3CommonLight* light);
+  // Copies lens, up, direction, back and front; the position, motion, sky,
+  // ground and detail settings stay the control's.
+  TD3CameraProp* Camera() const { return FCamera; }
+  void SetCamera(TD3CameraProp* camera);
+
+  // The scene objects the property objects apply their settings to; empty
+  // while the control has no 3D scene.
+  TD3SceneTargets SceneTargets;
 
   // The logical palette on palette displays, 0 otherwise. SetPalette does not
   // free the previous handle: whoever sets a palette owns it, and the one
@@ -139,7 +160,10 @@ class TStereoControl : public TCustomControl {
   static bool WindowWasMade(const RMWindow& window, int flags);
 
   TD3Visual* Fd3Selected = nullptr;
+  TD3Fog* FFog = nullptr;
   TD3Engine* FD3 = nullptr;
+  TD3CommonLight* FLight = nullptr;
+  TD3CameraProp* FCamera = nullptr;
   bool FLoaded = false;  // Repaint does nothing until Loaded has finished
   HPALETTE FPalette = nullptr;
   // The palette Loaded made, freed with the control even after a host set

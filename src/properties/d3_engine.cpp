@@ -1,4 +1,5 @@
 #include <properties/d3_engine.h>
+#include <properties/published_classes.h>
 
 #include <control/stereo_control.h>
 #include <presenter/stereo.h>
@@ -16,7 +17,7 @@ constexpr unsigned kFillSolid = 0x80;
 
 }  // namespace
 
-TD3Engine::TD3Engine(TStereoControl* control) : FControl(control) {}
+TD3Engine::TD3Engine(TStereoControl* control) : FControl(control) { PublishPropertyClasses(); }
 
 void TD3Engine::SetDriver(DRV driver) {
   FDriver = driver;
