@@ -85,3 +85,11 @@ void PublishPropertyClasses() {
   }();
   (void)published;
 }
+
+namespace {
+
+// A designer reads the descriptions before any object exists: they are
+// there as soon as the library is loaded.
+const bool kPublishedAtLoad = (PublishPropertyClasses(), true);
+
+}  // namespace

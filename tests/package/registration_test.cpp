@@ -1,11 +1,14 @@
 // Register as a form designer sees it: the palette page of the control, the
 // editors of the property objects, and what the class-property editor shows.
+#include "run_program.h"
+
 #include <package/registration.h>
 
 #include <control/stereo_control.h>
 #include <properties/d3_fog.h>
 
 #include <gtest/gtest.h>
+#include <scratch_dir.h>
 #include <vcl/designer.h>
 
 #include <memory>
@@ -67,6 +70,23 @@ TEST_F(Registration, TheClassPropertyShowsTheObjectsPublishedProperties) {
   std::vector<std::string> names;
   for (const TPropInfo* property : editor->SubProperties(&fog)) names.push_back(property->Name);
   EXPECT_EQ(names, (std::vector<std::string>{"Enabled", "Color", "Front", "Back"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The designer tool reads the same palette from the loaded package.
+TEST(PaletteTool, PrintsThePageTheEditorsAndTheirSubProperties) {
+  const auto run = package_test::RunProgram({DUOPANEL_PALETTE_PROGRAM}, package_test::CurrentEnvironment(),
+                                            duopanel::test::ScratchDir(), std::chrono::seconds(30));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"Package \"3D Controls\"\n", "Page \"Samples\": TStereoControl\n",
+                           "Editor TClassProperty for TD3Fog (any component, any property)\n    Enabled: Boolean\n",
+                           "Editor TClassProperty for TD3Engine (any component, any property)\n",
+                           "Editor TClassProperty for TD3CommonLight (any component, any property)\n"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\nin\n" << run.output;
+  EXPECT_EQ(run.output.find("TD3CameraProp"), std::string::npos);
 }
 
 }  // namespace
