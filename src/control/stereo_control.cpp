@@ -63,6 +63,7 @@ TStereoControl::~TStereoControl() {
   FreeAndNil(FLight);
   FreePresenter(Stereo);
   FreeAndNil(D3Window);
+  Graph = GraphInfo{};
   FreeAndNil(FD3);
   FreeAndNil(FCamera);
   FreeAndNil(FIconLeft);
@@ -75,6 +76,7 @@ void TStereoControl::Loaded() {
   TCustomControl::Loaded();
   if (!Designing()) {
     FD3 = new TD3Engine(this);
+    Graph = GraphInfo{};
     InitD3D();
 
     FTimer = new TTimer(this);

@@ -11,12 +11,13 @@
 // property and a writer Set<Name>. The engines are public members, as hosts
 // and the other subsystems use them directly.
 //
-// The device window is RMWindow. It is made with its 2D part (DirectDraw,
-// the primary and a clipper on the control's window), which the presenter
-// needs for page flipping; the 3D scene, its default content, the scene
-// property objects (fog, light, camera), the object lists and the members
-// that reach into a window's 3D part (Graph, picking, the 2D handler of the
-// scene) join the class with their subsystems.
+// The device window is RMWindow. It is always made with its 2D part
+// (DirectDraw, the primary and a clipper on the control's window), which the
+// presenter needs for page flipping, and with its 3D part too while the
+// engine is enabled; Graph holds the window's interfaces. The 3D scene and
+// its default content, the object lists, picking and the scene's 2D handler
+// join the class with their subsystems; until then the scene property
+// objects (fog, light, camera) stay null and SceneTargets empty.
 //
 // Life cycle: construction makes the icons only; Loaded at run time makes
 // the engine object D3, the cursor timer, the palette (on palette
@@ -30,6 +31,7 @@
 #include <vcl/timer.h>
 #include <win32/types.h>
 
+#include <device/d3d_window.h>
 #include <properties/d3_engine.h>
 #include <properties/scene_targets.h>
 
@@ -53,6 +55,10 @@ class TStereoControl : public TCustomControl {
   TStereo* Stereo = nullptr;     // made by Sync_2D_3D at run time
   TGlasses* Glasses = nullptr;   // made by Sync_2D_3D at run time
   RMWindow* D3Window = nullptr;  // made by SetD3Drv at run time; null when it could not be made
+
+  // The interfaces of the device window, filled when a window is made and
+  // zeroed when it goes; no references are held (see GraphInfo).
+  GraphInfo Graph{};
 
   // ---- Property objects -------------------------------------------------------
   // The engine object, made by Loaded at run time. SetD3 copies the settings
