@@ -16,11 +16,52 @@
 #             duopanel.pc and duopanel-host.pc
 #
 # Everything is found, not listed: a subsystem folder or a tool that gains a
-# target later is installed without an edit here.
+# target later goes into the package or is installed without an edit here.
 include(CMakePackageConfigHelpers)
 
 set(DUOPANEL_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/duopanel)
 set(DUOPANEL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/duopanel)
+
+# ---- What the package is made of ----------------------------------------------
+
+# The static libraries made in `folder` and below.
+function(_duopanel_collect_static folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  set(found ${${out}})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  foreach(child IN LISTS children)
+    _duopanel_collect_static(${child} found)
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The package takes every static library of src/ and platform/ whole, but
+# for the host window library, which has a shared library of its own.
+#
+# The libraries also reach the link line through each other, so a link
+# feature on them would meet the same library without one (which CMake
+# refuses, and which taken whole twice defines everything twice). Instead
+# each archive is named once between --whole-archive and --no-whole-archive
+# ahead of the objects; the ordinary occurrences after it then add nothing,
+# and bring in the outside libraries they need. Inside the build tree the
+# package carries its libraries' include folders and link lines to whoever
+# links it; installed, it carries only its own include folder.
+set(_duopanel_parts)
+_duopanel_collect_static(${CMAKE_SOURCE_DIR}/platform _duopanel_parts)
+_duopanel_collect_static(${CMAKE_SOURCE_DIR}/src _duopanel_parts)
+list(REMOVE_ITEM _duopanel_parts host)
+set(_whole)
+foreach(library IN LISTS _duopanel_parts)
+  list(APPEND _whole $<TARGET_FILE:${library}>)
+  target_link_libraries(duopanel PUBLIC $<BUILD_INTERFACE:${library}>)
+endforeach()
+target_link_options(duopanel PRIVATE "LINKER:--whole-archive" ${_whole} "LINKER:--no-whole-archive")
 
 # ---- The libraries ------------------------------------------------------------
 
