@@ -1,6 +1,7 @@
 #include "snapshot.h"
 
 #include "form_values.h"
+#include "form_window.h"
 #include "image_file.h"
 #include "stereo_actions.h"
 
@@ -129,7 +130,8 @@ void TakeSnapshot(const SnapshotOptions& options) {
   const ClientSize size = options.size.value_or(ClientSize{kControlWidth, kControlHeight});
   const RECT place = PlaceOnScreen(size, screen);
 
-  auto control = MakeFormControl(place.left, place.top, size.width, size.height);
+  const FormWindow form;
+  auto control = MakeFormControl(form.Handle(), place.left, place.top, size.width, size.height);
   if (control->Stereo == nullptr || control->Glasses == nullptr)
     throw SnapshotError("the stereo control made no engine");
   LoadPair(*control, options);
