@@ -12,9 +12,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +249,17 @@ TEST_F(Batch, ABadScreenSizeInMillimetresIsSaidAsTheDesktopSaysItAndTheDefaultUs
 
 // ---- --version ------------------------------------------------------------------------------------
 
+// "pairdemo 1.2.3 (duopanel 1.2.3)" and a line end, the numbers alike.
+bool IsVersionLine(const std::string& line) {
+  const std::string prefix = "pairdemo ";
+  const auto open = line.find(" (duopanel ");
+  if (!line.starts_with(prefix) || open == std::string::npos || !line.ends_with(")\n")) return false;
+  const std::string version = line.substr(prefix.size(), open - prefix.size());
+  const std::string library = line.substr(open + 11, line.size() - 2 - (open + 11));
+  return !version.empty() && version == library &&
+         version.find_first_not_of("0123456789.") == std::string::npos && std::count(version.begin(), version.end(), '.') == 2;
+}
+
 TEST_F(Batch, VersionSaysWhichPairdemoThisIs) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--version"}, {"--snapshot", "out.png", "--version"}}) {
@@ -259,8 +270,7 @@ TEST_F(Batch, VersionSaysWhichPairdemoThisIs) {
     }(), PairdemoEnvironment(folder_), folder_, folder_ / "pairdemo.stderr", folder_ / "pairdemo.stdout");
     EXPECT_EQ(program.Wait(), 0);
     const std::string said = ReadTextFile(folder_ / "pairdemo.stdout");
-    EXPECT_TRUE(std::regex_match(said, std::regex("pairdemo [0-9]+\\.[0-9]+\\.[0-9]+ \\(duopanel [0-9.]+\\)\n")))
-        << said;
+    EXPECT_TRUE(IsVersionLine(said)) << said;
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out.png"));
   }
 }
