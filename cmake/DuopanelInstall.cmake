@@ -149,3 +149,14 @@ get_property(_duopanel_resources GLOBAL PROPERTY DUOPANEL_RESOURCE_FILES)
 if(_duopanel_resources)
   install(FILES ${_duopanel_resources} DESTINATION ${CMAKE_INSTALL_DATADIR}/duopanel)
 endif()
+
+# The test of the installed tree installs this build: everything installed
+# must be built before it runs, also when only the test is asked for.
+if(TARGET package_tests)
+  add_dependencies(package_tests duopanel ${_duopanel_programs})
+  foreach(part duopanel_host duopanel_stereo_pair)
+    if(TARGET ${part})
+      add_dependencies(package_tests ${part})
+    endif()
+  endforeach()
+endif()
