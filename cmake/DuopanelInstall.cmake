@@ -14,6 +14,8 @@
 #             targets duopanel::duopanel and duopanel::host
 #   lib/pkgconfig/
 #             duopanel.pc and duopanel-host.pc
+#   share/doc/duopanel/examples/
+#             the example host programs, to build against this tree
 #
 # Everything is found, not listed: a subsystem folder or a tool that gains a
 # target later goes into the package or is installed without an edit here.
@@ -149,6 +151,8 @@ get_property(_duopanel_resources GLOBAL PROPERTY DUOPANEL_RESOURCE_FILES)
 if(_duopanel_resources)
   install(FILES ${_duopanel_resources} DESTINATION ${CMAKE_INSTALL_DATADIR}/duopanel)
 endif()
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The test of the installed tree installs this build: everything installed
 # must be built before it runs, also when only the test is asked for.

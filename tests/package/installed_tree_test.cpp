@@ -109,6 +109,7 @@ TEST_F(InstalledTree, HoldsTheLibrariesHeadersProgramsAndResources) {
   for (const char* program : {"pairdemo", "vireo-driver", "duopanel-pairgen"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / "bin" / program)) << program;
   EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/duopanel/stereo-pair/left.bmp"));
+  EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/doc/duopanel/examples/stereo_viewer/CMakeLists.txt"));
   for (const char* file : {"cmake/duopanel/duopanelTargets.cmake", "cmake/duopanel/duopanelConfig.cmake",
                            "pkgconfig/duopanel.pc", "pkgconfig/duopanel-host.pc"}) {
     const std::string text = ReadAll(lib / file);
