@@ -50,7 +50,7 @@ std::vector<D3DVECTOR> EditorVertexNormals(const std::vector<SurfPoint>& points,
   std::vector<D3DVECTOR> normals(points.size(), D3DVECTOR{0, 1, 0});
   for (std::size_t i = 0; i < points.size(); ++i) {
     D3DVECTOR n;
-    if (Unit(sums[i], n)) normals[i] = {n.x, -n.z, n.y};
+    if (Unit(sums[i], n)) normals[i] = {-n.x, -n.z, -n.y};
   }
   return normals;
 }

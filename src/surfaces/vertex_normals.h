@@ -16,9 +16,11 @@
 #include <vector>
 
 // Editor side: points with z up, faces in the editor's winding. Point i's
-// normal is the sum of (P[third] - P[i]) x (P[second] - P[i]); the result is
-// given on the display side, as (n.x, -n.z, n.y). Every face index must be
-// below points.size().
+// sum is of (P[third] - P[i]) x (P[second] - P[i]), which points away from
+// the side the faces show; the result is given on the display side, turned
+// round and with y and z swapped: (-n.x, -n.z, -n.y). That is the normal
+// RecomputeVertexNormals finds for the same faces once stored. Every face
+// index must be below points.size().
 std::vector<D3DVECTOR> EditorVertexNormals(const std::vector<SurfPoint>& points, const std::list<Face>& faces);
 
 // Display side: replaces each vertex's normal by the sum of
