@@ -4,8 +4,9 @@
 // Every block with faces adds its triangles to one root builder, each as
 // three records (first, third, second corner) carrying its position and
 // texture coordinates that map the surface box flat onto the x-z plane; the
-// faces the block added get its layer's texture. A failed step ends the
-// export with false and is reported by its check text.
+// faces the block added get its layer's texture. Then the whole mesh gets
+// one material and its normals. A failed step ends the export with false
+// (the builder is released) and is reported by its check text.
 #include <surfaces/surf_file.h>
 
 #include <support/d3drm_bringup.h>
@@ -75,6 +76,8 @@ bool SurfFile::SaveToXFile(const char* fileName) {
   std::vector<ListVertex> vrtx;
   for (std::size_t i = 0; i < fhdr.lrs.size(); ++i) {
     const srf::LayerRecord& layer = fhdr.lrs[i];
+    // Loaded for the layer's first block with faces, and shared by all.
+    Held<IDirect3DRMTexture3> lpD3DRMTexture;
     for (const srf::BlockRecord& block : layer.blks) {
       // A block without faces adds nothing (and AddTriangles refuses none).
       if (block.indc.empty()) continue;
@@ -93,8 +96,8 @@ bool SurfFile::SaveToXFile(const char* fileName) {
 
       // A layer without a texture name leaves its faces untextured.
       if (layer.TextureFile[0] != '\0') {
-        Held<IDirect3DRMTexture3> lpD3DRMTexture;
-        if (!Check(lpD3DRM3->LoadTexture(layer.TextureFile, lpD3DRMTexture.Out()),
+        if (lpD3DRMTexture.get() == nullptr &&
+            !Check(lpD3DRM3->LoadTexture(layer.TextureFile, lpD3DRMTexture.Out()),
                    "!lpD3DRM3->LoadTexture( fhdr.lrs[i].TextureFile, &lpD3DRMTexture)", __LINE__))
           return Failed(AnsiString("cannot load the texture ") + layer.TextureFile);
         const int lastFace = RootBuilder->GetFaceCount();
@@ -106,29 +109,36 @@ bool SurfFile::SaveToXFile(const char* fileName) {
             return Failed("cannot set the texture of a face");
         }
       }
-
-      Held<IDirect3DRMMaterial2> lpIDirect3DRMmaterial;
-      if (!Check(lpD3DRM3->CreateMaterial(FMaterial.power, lpIDirect3DRMmaterial.Out()),
-                 "!lpD3DRM3->CreateMaterial( FMaterial.power, &lpIDirect3DRMmaterial)", __LINE__))
-        return Failed("cannot create a material");
-      lpIDirect3DRMmaterial->SetEmissive(FMaterial.emissive.r, FMaterial.emissive.g, FMaterial.emissive.b);
-      lpIDirect3DRMmaterial->SetSpecular(FMaterial.specular.r, FMaterial.specular.g, FMaterial.specular.b);
-      lpIDirect3DRMmaterial->SetAmbient(FMaterial.ambient.r, FMaterial.ambient.g, FMaterial.ambient.b);
-      if (!Check(RootBuilder->SetMaterial(lpIDirect3DRMmaterial.get()),
-                 "!RootBuilder->SetMaterial(lpIDirect3DRMmaterial)", __LINE__))
-        return Failed("cannot set the material");
-      if (!Check(RootBuilder->Optimize(0), "!RootBuilder->Optimize(0)", __LINE__))
-        return Failed("cannot optimise the mesh");
-      if (!Check(RootBuilder->GenerateNormals(0.5, D3DRMGENERATENORMALS_PRECOMPACT | D3DRMGENERATENORMALS_USECREASEANGLE),
-                 "!RootBuilder->GenerateNormals(0.5, D3DRMGENERATENORMALS_PRECOMPACT | "
-                 "D3DRMGENERATENORMALS_USECREASEANGLE)",
-                 __LINE__))
-        return Failed("cannot generate the normals");
     }
   }
+  if (RootBuilder->GetFaceCount() > 0 && !FinishMesh(lpD3DRM3, RootBuilder.get())) return false;
   if (!Check(RootBuilder->Save(fileName, D3DRMXOF_TEXT, D3DRMXOFSAVE_ALL),
              "!RootBuilder->Save( file, D3DRMXOF_TEXT , D3DRMXOFSAVE_ALL)", __LINE__))
     return Failed(AnsiString("cannot save ") + (fileName != nullptr ? fileName : ""));
   FLastError.clear();
+  return true;
+}
+
+// The material, the optimisation and the normals of the whole mesh. They
+// come once, after every block: each pass covers every face the builder
+// holds, so a pass per block would only redo the same work for the faces
+// before it, and make a large export take quadratic time.
+bool SurfFile::FinishMesh(IDirect3DRM3* lpD3DRM3, IDirect3DRMMeshBuilder3* RootBuilder) {
+  Held<IDirect3DRMMaterial2> lpIDirect3DRMmaterial;
+  if (!Check(lpD3DRM3->CreateMaterial(FMaterial.power, lpIDirect3DRMmaterial.Out()),
+             "!lpD3DRM3->CreateMaterial( FMaterial.power, &lpIDirect3DRMmaterial)", __LINE__))
+    return Failed("cannot create a material");
+  lpIDirect3DRMmaterial->SetEmissive(FMaterial.emissive.r, FMaterial.emissive.g, FMaterial.emissive.b);
+  lpIDirect3DRMmaterial->SetSpecular(FMaterial.specular.r, FMaterial.specular.g, FMaterial.specular.b);
+  lpIDirect3DRMmaterial->SetAmbient(FMaterial.ambient.r, FMaterial.ambient.g, FMaterial.ambient.b);
+  if (!Check(RootBuilder->SetMaterial(lpIDirect3DRMmaterial.get()), "!RootBuilder->SetMaterial(lpIDirect3DRMmaterial)",
+             __LINE__))
+    return Failed("cannot set the material");
+  if (!Check(RootBuilder->Optimize(0), "!RootBuilder->Optimize(0)", __LINE__)) return Failed("cannot optimise the mesh");
+  if (!Check(RootBuilder->GenerateNormals(0.5, D3DRMGENERATENORMALS_PRECOMPACT | D3DRMGENERATENORMALS_USECREASEANGLE),
+             "!RootBuilder->GenerateNormals(0.5, D3DRMGENERATENORMALS_PRECOMPACT | "
+             "D3DRMGENERATENORMALS_USECREASEANGLE)",
+             __LINE__))
+    return Failed("cannot generate the normals");
   return true;
 }

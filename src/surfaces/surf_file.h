@@ -26,6 +26,8 @@
 #include <list>
 
 class TStereoControl;
+struct IDirect3DRM3;
+struct IDirect3DRMMeshBuilder3;
 
 class SurfFile {
  public:
@@ -125,6 +127,7 @@ class SurfFile {
   srf::LayerRecord* Layer(int layer);
   srf::BlockRecord* BlockAt(int layer, int col, int row);
   bool Failed(AnsiString reason);
+  bool FinishMesh(IDirect3DRM3* lpD3DRM3, IDirect3DRMMeshBuilder3* RootBuilder);
 
   TStereoControl* FPanel = nullptr;
   srf::Header fhdr;
