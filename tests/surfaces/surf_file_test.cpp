@@ -192,6 +192,21 @@ TEST(SurfFiles, SavingReplacesTheFileKeepingItsPermissions) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
 }
 
+TEST(SurfFiles, SavingThroughALinkReplacesItsTarget) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "real");
+  const std::string target = dir.File("real/target.srf");
+  SurfFile first(1, 2, 2, 7, nullptr);
+  surf_test::BuildExample(first);
+  ASSERT_TRUE(first.SaveToSrfFile(target.c_str()));
+  std::filesystem::create_symlink(target, dir.path() / "link.srf");
+  SurfFile other(FixturePath("corpus/two_layers.srf").c_str(), nullptr);
+  ASSERT_TRUE(other.SaveToSrfFile(dir.File("link.srf").c_str())) << other.LastError();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.srf"));
+  SurfFile check(target.c_str(), nullptr);
+  EXPECT_EQ(check.GetNumLayers(), 2);
+}
+
 TEST(SurfFiles, SavingWhereNoFileCanBeMadeFails) {
   ScratchDir dir;
   SurfFile surface(1, 1, 1, 0, nullptr);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -207,6 +208,18 @@ std::string TemporaryName(const std::string& path) {
          std::to_string(random());
 }
 
+// The file a save replaces: a symbolic link's target, so that the link
+// stays a link; `path` itself otherwise (also for a link to nothing).
+std::string FileToReplace(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string target(real);
+  std::free(real);
+  return target;
+}
+
 std::string Reason(const char* step, const std::string& path, int error) {
   return std::string("cannot ") + step + " " + path + ": " + std::strerror(error);
 }
@@ -239,10 +252,11 @@ bool WriteSrfFile(const char* path, const Header& header, std::string& error) {
     error = kTooLarge;
     return false;
   }
+  const std::string target = FileToReplace(name);
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = TemporaryName(name);
+    temporary = TemporaryName(target);
     // 0666 less the umask: the permissions any newly created file gets.
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
@@ -253,14 +267,14 @@ bool WriteSrfFile(const char* path, const Header& header, std::string& error) {
   }
   // A file that is replaced keeps its permissions.
   struct stat old {};
-  if (::stat(path, &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
 
   FileSink sink(fd);
   bool ok = Emit(header, bytes, sink);
   int failure = sink.error();
   if (ok && ::fsync(fd) != 0) ok = false, failure = errno;
   if (::close(fd) != 0 && ok) ok = false, failure = errno;
-  if (ok && ::rename(temporary.c_str(), path) != 0) {
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
     error = Reason("replace", name, errno);
     ::unlink(temporary.c_str());
     return false;

@@ -20,7 +20,9 @@ bool FormatSrf(const Header& header, std::vector<std::uint8_t>& out, std::string
 // Writes the file for `header` to `path` through a temporary file beside it,
 // checking every write, and renames it over `path` only when all of it was
 // written and flushed. On failure returns false with a reason in `error`;
-// the file at `path` is then as it was and no temporary file is left.
+// the file at `path` is then as it was and no temporary file is left. A
+// symbolic link at `path` stays: the file it points to is replaced. A file
+// that is replaced keeps its permissions.
 bool WriteSrfFile(const char* path, const Header& header, std::string& error);
 
 }  // namespace srf
