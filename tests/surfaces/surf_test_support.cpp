@@ -30,9 +30,8 @@ ScratchDir::ScratchDir() {
   static std::atomic<int> counter{0};
   const char* root = std::getenv("DUOPANEL_TEST_TMP");
   const std::filesystem::path base = root != nullptr ? root : std::filesystem::temp_directory_path();
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  path_ = base / ("surfaces-" + std::string(test != nullptr ? test->name() : "x") + "-" +
-                  std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  // Short, so that texture paths inside fit a layer's 128-byte name field.
+  path_ = base / ("srf-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
