@@ -8,8 +8,10 @@
 // progressive mesh or a set of detail levels); one containing ".3ds" (and
 // no ".x") is converted by the conv3ds program first (see
 // model_conversion.h); any other name raises EInOutError "<name> :
-// Unsupported file format". The model goes into FModels, the new visual is
-// named after the file name as given.
+// Unsupported file format". The model goes into FModels (without a model
+// list, the list keeps it and frees it after its visuals); the new visual is
+// named after the file name as given. A file that cannot be loaded at all
+// adds nothing to either list.
 //
 // A group's setters act on its own object and then on every member; members
 // keep their own frames, so SetOwner re-parents each member, and a group's
