@@ -7,7 +7,9 @@
 #include <ddraw/display_adapter.h>
 #include <objects/d3_panorama.h>
 #include <support/d3drm_bringup.h>
+#include <win32/debug.h>
 #include <win32/screen.h>
+#include <win32/window.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -60,56 +62,43 @@ void ObjectsTest::TearDown() {
 void SceneTest::SetUp() {
   ObjectsTest::SetUp();
   ASSERT_TRUE(win32::ResetScreen(win32::ScreenMode{320, 240, 32, 400, 300}));
-  ddraw::OverrideAdapterCapabilities({8u << 20, false});
+  ddraw::UseAdapterCapabilitiesFromSettings();
   d3d::UseOfferedFormatsFromSettings();
-  ASSERT_EQ(DirectDrawCreate(nullptr, &dd_, nullptr), DD_OK);
-  ASSERT_EQ(dd_->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4_)), DD_OK);
-  ASSERT_EQ(dd4_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-  desc.dwWidth = desc.dwHeight = kSize;
-  desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-  desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-  desc.ddpfPixelFormat.dwRGBBitCount = 32;
-  desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-  desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-  desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
-  ASSERT_EQ(dd4_->CreateSurface(&desc, &target_, nullptr), DD_OK);
-  DDSURFACEDESC2 z{};
-  z.dwSize = sizeof z;
-  z.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-  z.dwWidth = z.dwHeight = kSize;
-  z.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-  z.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
-  z.ddpfPixelFormat.dwZBufferBitDepth = 16;
-  z.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
-  ASSERT_EQ(dd4_->CreateSurface(&z, &zbuffer_, nullptr), DD_OK);
-  ASSERT_EQ(target_->AddAttachedSurface(zbuffer_), DD_OK);
-  IDirectDrawSurface* target1 = nullptr;
-  ASSERT_EQ(target_->QueryInterface(IID_IDirectDrawSurface, reinterpret_cast<void**>(&target1)), DD_OK);
-  const HRESULT made = rm3_->CreateDeviceFromSurface(nullptr, dd_, target1, 0, &device_);
-  target1->Release();
-  ASSERT_EQ(made, D3DRM_OK);
-  ASSERT_EQ(rm3_->CreateViewport(device_, root_->FFrame, 0, 0, kSize, kSize, &viewport_), D3DRM_OK);
+  InitD3D();
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "ObjectsTestControl";
+  RegisterClassA(&windowClass);  // may exist from an earlier test
+  hwnd_ = CreateWindowExA(0, "ObjectsTestControl", "control", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize, nullptr,
+                          nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd_, nullptr);
+  window_ = std::make_unique<RMWindow>(hwnd_, kSize, kSize, kRMWindow3D, 2, 0);
+  ASSERT_TRUE(window_->isValid()) << win32::DebugOutputText();
+  scene_.reset(static_cast<RMScene*>(CreateScene()));
+  ASSERT_NE(scene_, nullptr);
+  SceneInfo info{};
+  scene_->I_GetSceneInfo(info);
+  ASSERT_NE(info.root, nullptr);
+  // The root visual gives up its own frame for the scene's root, whose
+  // reference it adopts.
+  root_->FFrame->Release();
+  root_->FFrame = info.root;
+  root_->SetName("Panel3D Main Scene");
+  root_->FFrame->SetSceneBackground(0xFF000000);
+  ASSERT_EQ(window_->I_AttachScene(scene_.get()), 0);
 
   panel_ = std::make_unique<TStereoControl>(nullptr);
-  GraphInfo& graph = panel_->Graph;
-  graph.D3DRM3 = rm3_;
-  graph.D3DRM = GetD3DRM();
-  graph.DD2 = dd4_;
-  graph.D3DRMDevice = device_;
-  graph.D3DRMViewport = viewport_;
-  graph.Render = target_;
-  graph.ZBuffer = zbuffer_;
+  window_->I_GetGraphInfo(panel_->Graph);
+  target_ = panel_->Graph.Render;
+  device_ = panel_->Graph.D3DRMDevice;
+  viewport_ = panel_->Graph.D3DRMViewport;
+  ASSERT_NE(viewport_, nullptr);
   panel_->Visuals.FPanel = panel_.get();
   panel_->Visuals.FModels = &panel_->Models;
   camera_ = new TD3Camera(panel_.get());
   panel_->D3Camera = camera_;
   camera_->Refresh();
   camera_->SetPosition({0, 0, -10});
-  graph.Camera = camera_->FFrame;
 }
 
 void SceneTest::TearDown() {
@@ -121,23 +110,14 @@ void SceneTest::TearDown() {
     }
     panel_.reset();  // frees the camera and the panoramas
   }
-  if (viewport_ != nullptr) viewport_->Release();
-  if (device_ != nullptr) device_->Release();
-  if (zbuffer_ != nullptr) zbuffer_->Release();
-  if (target_ != nullptr) target_->Release();
-  if (dd4_ != nullptr) dd4_->Release();
-  if (dd_ != nullptr) dd_->Release();
-  ddraw::UseAdapterCapabilitiesFromSettings();
+  if (window_ != nullptr) window_->I_DetachScene();
+  window_.reset();
+  scene_.reset();
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
   ObjectsTest::TearDown();
 }
 
-void SceneTest::RenderFrame() {
-  IDirect3DRMFrame3* scene = root_->FFrame;
-  ASSERT_EQ(scene->Move(1), D3DRM_OK);
-  ASSERT_EQ(viewport_->Clear(D3DRMCLEAR_ALL), D3DRM_OK);
-  ASSERT_EQ(viewport_->Render(scene), D3DRM_OK);
-  ASSERT_EQ(device_->Update(), D3DRM_OK);
-}
+void SceneTest::RenderFrame() { ASSERT_EQ(window_->I_Draw(), 1); }
 
 DWORD SceneTest::TrianglesOfOneFrame() {
   const DWORD before = device_->GetTrianglesDrawn();

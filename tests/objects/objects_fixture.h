@@ -9,6 +9,8 @@
 #pragma once
 
 #include <control/stereo_control.h>
+#include <device/rm_window.h>
+#include <scene/rm_scene.h>
 #include <objects/d3_camera.h>
 #include <objects/d3_visual.h>
 
@@ -57,9 +59,12 @@ class ObjectsTest : public ::testing::Test {
   std::filesystem::path scratch_;
 };
 
-// The same with a render surface, device and viewport, a control whose
-// Graph names them, its camera at (0, 0, -10) looking along +z, and its
-// visual list linked to its model list.
+// The same with a control's device window (a 64 x 64 render surface) and a
+// scene attached to it: the root visual adopts the scene's root frame as the
+// control's does, the control's Graph is the window's, its camera stands at
+// (0, 0, -10) looking along +z, and its visual list is linked to its model
+// list. Frames are rendered by the window (I_Draw: a tick of motion, clear,
+// render, update).
 class SceneTest : public ObjectsTest {
  protected:
   static constexpr int kSize = 64;
@@ -78,12 +83,12 @@ class SceneTest : public ObjectsTest {
   std::pair<double, double> CentreOfDrawn(std::uint32_t background = 0);
   void DumpPicture(const std::string& name);
 
-  IDirectDraw* dd_ = nullptr;
-  IDirectDraw4* dd4_ = nullptr;
-  IDirectDrawSurface4* target_ = nullptr;
-  IDirectDrawSurface4* zbuffer_ = nullptr;
-  IDirect3DRMDevice3* device_ = nullptr;
-  IDirect3DRMViewport2* viewport_ = nullptr;
+  HWND hwnd_ = nullptr;
+  std::unique_ptr<RMWindow> window_;
+  std::unique_ptr<RMScene> scene_;
+  IDirectDrawSurface4* target_ = nullptr;        // the window's, not held
+  IDirect3DRMDevice3* device_ = nullptr;         // the window's, not held
+  IDirect3DRMViewport2* viewport_ = nullptr;     // the window's, not held
   std::unique_ptr<TStereoControl> panel_;
   TD3Camera* camera_ = nullptr;  // the panel's
 };
