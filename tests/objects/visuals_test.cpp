@@ -7,7 +7,10 @@
 #include <objects/model_conversion.h>
 #include <vcl/exceptions.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -228,6 +231,54 @@ TEST_F(RealFilesTest, WithoutTheConverterTheLoadFails) {
   EXPECT_THAT(Message([&] { visuals_.Add(AnsiString("fels.3ds")); }),
               ::testing::EndsWith("$$$.x : Error loading mesh!"));
   EXPECT_TRUE(visuals_.empty());
+}
+
+// ---- Converters that misbehave -----------------------------------------------
+
+class BadConverterTest : public VisualsTest {
+ protected:
+  // A conv3ds on PATH that runs `script` (sh) with the output as $4.
+  void InstallConverter(const std::string& script) {
+    const auto bin = scratch_ / "bin";
+    std::filesystem::create_directory(bin);
+    std::ofstream(bin / "conv3ds") << "#!/bin/sh\n" << script << "\n";
+    std::filesystem::permissions(bin / "conv3ds", std::filesystem::perms::owner_all);
+    setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    std::ofstream("model.3ds") << "not looked at";
+  }
+};
+
+TEST_F(BadConverterTest, AFailingConverterLeavesNothingToLoad) {
+  objects_test::WriteGrid("good.x", 1);
+  // Writes a loadable file, then says it failed.
+  InstallConverter("cp " + (scratch_ / "good.x").string() + " \"$4\"; exit 3");
+  EXPECT_THAT(Message([&] { visuals_.Add(AnsiString("model.3ds")); }),
+              ::testing::EndsWith("$$$.x : Error loading mesh!"));
+  EXPECT_TRUE(visuals_.empty());
+  EXPECT_FALSE(std::filesystem::exists(ConversionFolder() + "/$$$.x"));
+}
+
+TEST_F(BadConverterTest, AConverterThatHangsIsStoppedAfterTwentySeconds) {
+  const auto pidFile = scratch_ / "converter.pid";
+  InstallConverter("echo $$ > " + pidFile.string() + "; printf 'xof 0302txt 0032\\nMesh {' > \"$4\"; exec sleep 60");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THAT(Message([&] { visuals_.Add(AnsiString("model.3ds")); }),
+              ::testing::EndsWith("$$$.x : Error loading mesh!"));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(20));
+  EXPECT_LT(waited, std::chrono::seconds(40));
+  EXPECT_TRUE(visuals_.empty());
+  EXPECT_FALSE(std::filesystem::exists(ConversionFolder() + "/$$$.x")) << "the half-written file is not read";
+  int pid = 0;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_GT(pid, 0);
+  // Ended at once; it is reaped just after its end was seen.
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = kill(pid, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(gone) << "the converter was stopped";
 }
 
 // ---- Groups ------------------------------------------------------------------
