@@ -3,7 +3,6 @@
 #include <objects/d3_camera.h>
 
 #include <control/stereo_control.h>
-#include <objects/d3_model.h>
 #include <objects/d3_panorama.h>
 #include <objects/d3_visuals.h>
 
