@@ -227,3 +227,14 @@ TEST_F(PanoramaTest, ADestroyedPanoramaGivesBackItsDome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DefaultTexture, LiesBesideTheProgramsAs256By256Pixels) {
+  const auto image = win32::ReadBmpFile(std::filesystem::path(DUOPANEL_TOOLS_DIR) / "deftxtr256.bmp");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixels->width, 256);
+  EXPECT_EQ(image->pixels->height, 256);
+}
+
+}  // namespace

@@ -1,11 +1,15 @@
 // make_package_bitmaps OUT.cpp: draws the package's bitmap resources and
 // writes them, as .bmp files in byte arrays, into a C++ source file.
+// make_package_bitmaps --default-texture OUT.bmp: writes the default object
+// texture "deftxtr256.bmp", which is a file beside the programs, not a
+// resource.
 //
 //   SKY_BMP     256 x 256, 24 bits: a sky from pale haze at the top rows (the
 //               dome's horizon) to deep blue, with soft clouds
 //   GROUND_BMP  256 x 256, 24 bits: grass and earth in patches
 //   TD3PANEL    24 x 24, 16 colours: two overlapping screens, red and cyan,
 //               the component's picture
+//   deftxtr256  256 x 256, 24 bits: light grey tiles with darker joints
 //
 // The pictures come from a fixed seed, so every build makes the same bytes.
 #include <win32/bmp.h>
@@ -136,6 +140,18 @@ std::shared_ptr<PixelBuffer> ComponentPicture() {
   return pixels;
 }
 
+std::shared_ptr<PixelBuffer> DefaultTexture() {
+  auto pixels = PixelBuffer::Create(256, 256, PixelFormat::Rgb24(), true);
+  const Noise grain(29, 32);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const bool joint = x % 32 < 2 || y % 32 < 2;
+      const float shade = (joint ? 150 : 205) + 30 * grain.At(x / 256.0f, y / 256.0f);
+      Put24(*pixels, x, y, shade, shade, shade);
+    }
+  return pixels;
+}
+
 bool WriteArray(std::ostream& out, const std::string& symbol, const PixelBuffer& pixels) {
   const auto bytes = win32::EncodeBmp(pixels);
   if (!bytes) return false;
@@ -153,8 +169,15 @@ bool WriteArray(std::ostream& out, const std::string& symbol, const PixelBuffer&
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--default-texture") {
+    if (!win32::WriteBmpFile(argv[2], *DefaultTexture())) {
+      std::cerr << "make_package_bitmaps: cannot write " << argv[2] << "\n";
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: make_package_bitmaps OUT.cpp\n";
+    std::cerr << "usage: make_package_bitmaps OUT.cpp | --default-texture OUT.bmp\n";
     return 2;
   }
   const std::string target = argv[1];
