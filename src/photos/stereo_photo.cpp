@@ -143,9 +143,11 @@ StereoPhoto DecodeMpo(std::span<const std::uint8_t> bytes, const std::string& na
   const auto pictures = SplitMultiPicture(bytes, &problem);
   if (!pictures) Fail(name, problem);
   StereoPhoto photo;
-  photo.left = Decoded(DecodeJpeg(pictures->first, &problem), "its first picture: " + problem, name);
-  photo.right = Decoded(DecodeJpeg(pictures->second, &problem), "its second picture: " + problem, name);
-  return photo;
+  std::optional<Picture> first = DecodeJpeg(pictures->first, &problem);
+  if (!first) Fail(name, "its first picture: " + problem);
+  std::optional<Picture> second = DecodeJpeg(pictures->second, &problem);
+  if (!second) Fail(name, "its second picture: " + problem);
+  return StereoPhoto{std::move(*first), std::move(*second)};
 }
 
 StereoPhoto DecodeJps(std::span<const std::uint8_t> bytes, const std::string& name) {
