@@ -22,9 +22,8 @@ std::unique_ptr<TStereoControl> MakeFormControl(int left, int top, int width, in
   return control;
 }
 
-void LoadStereoPair(TStereoControl& control, const AnsiString& leftFile, const AnsiString& rightFile) {
-  control.Stereo->LeftBitmap->LoadFromFile(leftFile);
-  control.Stereo->RightBitmap->LoadFromFile(rightFile);
+void ChooseComposition(TStereoControl& control, StereoComposition composition) {
+  control.Stereo->SetComposition(composition);
 }
 
 void SwitchStereo(TStereoControl& control, bool on) {

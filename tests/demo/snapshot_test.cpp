@@ -108,8 +108,9 @@ const ModeCase kModeCases[] = {
     // The form starts in "Page Flipping" with stereo off: the mono view of the left image.
     {"StartsOnTheMonoViewOfTheLeftImage", {}, [](int x, int y) { return L(x, y); }},
     {"MonoPageOneShowsTheRightImage", {"--mono-page", "1"}, [](int x, int y) { return R(x, y); }},
+    // A mode other than 0 switches stereo on unless --inactive keeps it off.
     {"MonoViewOfInterlacedPreviewsItsDoubledHeight",
-     {"--mode", "1"},
+     {"--mode", "1", "--inactive"},
      [](int x, int y) { return L(x, y / 2); }},
     {"DefaultModeWithStereoOnShowsTheLeftImage", {"--mode", "0", "--active"}, [](int x, int y) { return L(x, y); }},
     {"InterlacedPutsLeftRowsOnEvenAndRightRowsOnOddLines",
