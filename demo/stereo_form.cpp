@@ -206,9 +206,9 @@ void TForm1::BuildComponentGroupBox() {
   ScrollBar1 = MakeScrollBar(box, 72, 520, 101, 15, ScrollKind::Horizontal, 25, 100, kInitialEyesDxMm);
   CheckBox5 = MakeCheckBox(box, 8, 568, 97, 17, "Revers Glasses");
   // The photo settings, in the free space at the foot of the group.
-  FitCheckBox = MakeCheckBox(box, 8, 592, 41, 17, "Fit");
+  FitCheckBox = MakeCheckBox(box, 8, 590, 41, 17, "Fit");
   FitCheckBox->tooltip("Scale the pair to the control");
-  CompositionComboBox = MakeComboBox(box, 52, 590, 121, 21);
+  CompositionComboBox = MakeComboBox(box, 52, 588, 121, 21);
   CompositionComboBox->tooltip("Composition");
   box->end();
 }

@@ -310,7 +310,7 @@ class PhotoWindow : public DemoWindow {
  protected:
   static constexpr int kPhotoWidth = 2 * 717, kPhotoHeight = 2 * 718;
   static constexpr std::uint32_t kGreen = 0x00FF00, kYellow = 0xFFFF00;
-  static constexpr FormRect kComposition{kComponentBoxX + 52, kComponentBoxY + 590, 121, 21};
+  static constexpr FormRect kComposition{kComponentBoxX + 52, kComponentBoxY + 588, 121, 21};
   // Below the composition chooser: its list covers this while it is open.
   static constexpr FormRect kBelowComposition{kComponentBoxX + 55, kComponentBoxY + 614, 100, 18};
   static constexpr int kJpegTolerance = 8;
