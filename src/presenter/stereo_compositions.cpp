@@ -4,8 +4,10 @@
 #include "stereo.h"
 
 #include <control/stereo_control.h>
+#include <presenter/bitmap_bounds.h>
 #include <presenter/composition_pass.h>
 #include <presenter/pixel_rows.h>
+#include <support/service3d.h>
 
 #include <algorithm>
 #include <utility>
@@ -28,9 +30,9 @@ void GiveSize(TBitmap* bitmap, int width, int height) {
 
 void TStereo::BuildEyeView(TBitmap* view, TBitmap* eye, const TRect& target, const TRect& source, TBitmap* icon,
                            const CompositionPass& pass) {
-  const TRect whole{0, 0, view->Width(), view->Height()};
+  const TRect whole = BoundsOf(view);
   const std::uint32_t owner = pixel_rows::PixelOf(FControl->GetColor());
-  const bool hasTarget = target.right > target.left && target.bottom > target.top;
+  const bool hasTarget = !IsEmpty(target);
   pixel_rows::FillOutside(view, whole, &target, hasTarget ? 1 : 0, owner);
   if (hasTarget) {
     if (pixel_rows::Is32(eye)) {
