@@ -37,36 +37,83 @@ int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 int Green(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
 int Blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
 
-// A sum in thousandths, rounded half up and clamped to a channel.
-std::uint32_t Channel(int thousandths) {
-  if (thousandths <= 0) return 0;
-  return static_cast<std::uint32_t>(std::min(255, (thousandths + 500) / 1000));
+// The rows are made by straight loops without branches, which the compiler
+// turns into vector code; machines with AVX2 get a build of their own.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_KERNEL
+#endif
+
+// A sum in thousandths, rounded half up and clamped to a channel: the
+// clamp first, so that the division is of a small unsigned number.
+inline std::uint32_t Channel(int thousandths) {
+  return static_cast<std::uint32_t>(std::clamp(thousandths + 500, 0, 255 * 1000 + 999)) / 1000u;
 }
 
 std::uint32_t Luma(std::uint32_t p) { return Channel(299 * Red(p) + 587 * Green(p) + 114 * Blue(p)); }
 
-std::uint32_t Pixel(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r << 16 | g << 8 | b; }
 
 // The rounded mean of two pixels, channel by channel.
 std::uint32_t Mean(std::uint32_t a, std::uint32_t b) {
   return ((a | b) - (((a ^ b) & 0x00FEFEFE) >> 1)) & kColorBits;
 }
 
-void DuboisRow(const DuboisMatrices& m, const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out,
-               int width) {
+// One output channel: row `c` of both matrices applied to the two pixels.
+template <const DuboisMatrices& M, int c>
+inline std::uint32_t DuboisChannel(int lr, int lg, int lb, int rr, int rg, int rb) {
+  return Channel(M.left[c][0] * lr + M.left[c][1] * lg + M.left[c][2] * lb + M.right[c][0] * rr +
+                 M.right[c][1] * rg + M.right[c][2] * rb);
+}
+
+template <const DuboisMatrices& M>
+inline void DuboisRowOf(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, int width) {
   for (int x = 0; x < width; ++x) {
     const int lr = Red(left[x]), lg = Green(left[x]), lb = Blue(left[x]);
     const int rr = Red(right[x]), rg = Green(right[x]), rb = Blue(right[x]);
-    std::uint32_t c[3];
-    for (int i = 0; i < 3; ++i)
-      c[i] = Channel(m.left[i][0] * lr + m.left[i][1] * lg + m.left[i][2] * lb + m.right[i][0] * rr +
-                     m.right[i][1] * rg + m.right[i][2] * rb);
-    out[x] = Pixel(c[0], c[1], c[2]);
+    out[x] = DuboisChannel<M, 0>(lr, lg, lb, rr, rg, rb) << 16 | DuboisChannel<M, 1>(lr, lg, lb, rr, rg, rb) << 8 |
+             DuboisChannel<M, 2>(lr, lg, lb, rr, rg, rb);
   }
 }
 
-void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
+ROW_KERNEL void DuboisRedCyanRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  DuboisRowOf<kRedCyan>(l, r, out, width);
+}
+ROW_KERNEL void DuboisGreenMagentaRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  DuboisRowOf<kGreenMagenta>(l, r, out, width);
+}
+ROW_KERNEL void DuboisAmberBlueRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  DuboisRowOf<kAmberBlue>(l, r, out, width);
+}
+
+ROW_KERNEL void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x) out[x] = Luma(l[x]) << 16 | (r[x] & 0x00FFFF);
+}
+
+ROW_KERNEL void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t g = Luma(r[x]);
+    out[x] = Luma(l[x]) << 16 | g << 8 | g;
+  }
+}
+
+// `first` on the columns of one parity, `second` on the others.
+ROW_KERNEL void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out,
+                              int width) {
+  int x = 0;
+  for (; x + 1 < width; x += 2) {
+    out[x] = first[x] & kColorBits;
+    out[x + 1] = second[x + 1] & kColorBits;
+  }
+  if (x < width) out[x] = first[x] & kColorBits;
+}
+
+ROW_KERNEL void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
   for (int x = 0; x < count; ++x) out[x] = Mean(in[2 * x], in[2 * x + 1]);
+}
+
+ROW_KERNEL void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x) out[x] = Mean(a[x], b[x]);
 }
 
 }  // namespace
@@ -104,25 +151,19 @@ void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right
     const std::uint32_t* l = left.Row(y);
     const std::uint32_t* r = right.Row(y);
     switch (composition) {
-      case StereoComposition::kDuboisRedCyan:
-      case StereoComposition::kDuboisGreenMagenta:
-      case StereoComposition::kDuboisAmberBlue:
-        DuboisRow(DuboisMatricesOf(composition), l, r, out, width);
-        break;
-      case StereoComposition::kHalfColour:
-        for (int x = 0; x < width; ++x) out[x] = Luma(l[x]) << 16 | (r[x] & 0x00FFFF);
-        break;
-      case StereoComposition::kGrey:
-        for (int x = 0; x < width; ++x) {
-          const std::uint32_t g = Luma(r[x]);
-          out[x] = Pixel(Luma(l[x]), g, g);
-        }
-        break;
-      case StereoComposition::kColumns:
-        for (int x = 0; x < width; ++x) out[x] = (x % 2 == 0 ? l[x] : r[x]) & kColorBits;
-        break;
+      case StereoComposition::kDuboisRedCyan: DuboisRedCyanRow(l, r, out, width); break;
+      case StereoComposition::kDuboisGreenMagenta: DuboisGreenMagentaRow(l, r, out, width); break;
+      case StereoComposition::kDuboisAmberBlue: DuboisAmberBlueRow(l, r, out, width); break;
+      case StereoComposition::kHalfColour: HalfColourRow(l, r, out, width); break;
+      case StereoComposition::kGrey: GreyRow(l, r, out, width); break;
+      case StereoComposition::kColumns: InterleaveRow(l, r, out, width); break;
       case StereoComposition::kCheckerboard:
-        for (int x = 0; x < width; ++x) out[x] = ((x + y) % 2 == 0 ? l[x] : r[x]) & kColorBits;
+        // Left where x + y is even: on even rows from column 0, on odd rows from column 1.
+        if (y % 2 == 0) {
+          InterleaveRow(l, r, out, width);
+        } else {
+          InterleaveRow(r, l, out, width);
+        }
         break;
       case StereoComposition::kHalfLeftRight:
         SqueezeRow(l, out, halfWidth);
@@ -136,9 +177,7 @@ void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right
         }
         const PixelRows& view = y < halfHeight ? left : right;
         const int source = 2 * (y < halfHeight ? y : y - halfHeight);
-        const std::uint32_t* a = view.Row(source);
-        const std::uint32_t* b = view.Row(source + 1);
-        for (int x = 0; x < width; ++x) out[x] = Mean(a[x], b[x]);
+        MeanRow(view.Row(source), view.Row(source + 1), out, width);
         break;
       }
       case StereoComposition::kNone:
