@@ -181,6 +181,12 @@ TEST_F(CompositionsTest, AnOddSizeLeavesTheLastColumnOrRowInTheOwnersColour) {
   EXPECT_EQ(FrameAt(30, 75), MeanPixel(View(1, 30, 0), View(1, 30, 1)));
 }
 
+TEST_F(CompositionsTest, EyeImagesOfAnotherFormatMakeTheSameViews) {
+  Stereo().LeftBitmap->SetPixelFormat(pf24bit);
+  Compose(StereoComposition::kColumns);
+  ExpectFrame([&](int x, int y) { return View(x % 2, x, y); }, "columns from a 24-bit left image");
+}
+
 TEST_F(CompositionsTest, ACompositionTakesThePlaceOfTheModeWhileStereoRuns) {
   Stereo().SetMode(3);
   Compose(StereoComposition::kColumns);
