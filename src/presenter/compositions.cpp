@@ -33,41 +33,37 @@ constexpr DuboisMatrices kAmberBlue{{{1062, -205, 299}, {-26, 908, 68}, {-38, -1
 
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
-int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
-int Green(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
-int Blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
+// Everything a row loop calls is inlined into it, so that each build of the
+// loops below (plain, AVX2) is vector code of its own instruction set.
+#define ROW_INLINE [[gnu::always_inline]] inline
 
-// The rows are made by straight loops without branches, which the compiler
-// turns into vector code; machines with AVX2 get a build of their own.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define ROW_KERNEL
-#endif
+ROW_INLINE int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
+ROW_INLINE int Green(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
+ROW_INLINE int Blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
 
 // A sum in thousandths, rounded half up and clamped to a channel: the
 // clamp first, so that the division is of a small unsigned number.
-inline std::uint32_t Channel(int thousandths) {
+ROW_INLINE std::uint32_t Channel(int thousandths) {
   return static_cast<std::uint32_t>(std::clamp(thousandths + 500, 0, 255 * 1000 + 999)) / 1000u;
 }
 
-std::uint32_t Luma(std::uint32_t p) { return Channel(299 * Red(p) + 587 * Green(p) + 114 * Blue(p)); }
+ROW_INLINE std::uint32_t Luma(std::uint32_t p) { return Channel(299 * Red(p) + 587 * Green(p) + 114 * Blue(p)); }
 
 
 // The rounded mean of two pixels, channel by channel.
-std::uint32_t Mean(std::uint32_t a, std::uint32_t b) {
+ROW_INLINE std::uint32_t Mean(std::uint32_t a, std::uint32_t b) {
   return ((a | b) - (((a ^ b) & 0x00FEFEFE) >> 1)) & kColorBits;
 }
 
 // One output channel: row `c` of both matrices applied to the two pixels.
 template <const DuboisMatrices& M, int c>
-inline std::uint32_t DuboisChannel(int lr, int lg, int lb, int rr, int rg, int rb) {
+ROW_INLINE std::uint32_t DuboisChannel(int lr, int lg, int lb, int rr, int rg, int rb) {
   return Channel(M.left[c][0] * lr + M.left[c][1] * lg + M.left[c][2] * lb + M.right[c][0] * rr +
                  M.right[c][1] * rg + M.right[c][2] * rb);
 }
 
 template <const DuboisMatrices& M>
-inline void DuboisRowOf(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, int width) {
+ROW_INLINE void DuboisRow(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, int width) {
   for (int x = 0; x < width; ++x) {
     const int lr = Red(left[x]), lg = Green(left[x]), lb = Blue(left[x]);
     const int rr = Red(right[x]), rg = Green(right[x]), rb = Blue(right[x]);
@@ -76,21 +72,11 @@ inline void DuboisRowOf(const std::uint32_t* left, const std::uint32_t* right, s
   }
 }
 
-ROW_KERNEL void DuboisRedCyanRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
-  DuboisRowOf<kRedCyan>(l, r, out, width);
-}
-ROW_KERNEL void DuboisGreenMagentaRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
-  DuboisRowOf<kGreenMagenta>(l, r, out, width);
-}
-ROW_KERNEL void DuboisAmberBlueRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
-  DuboisRowOf<kAmberBlue>(l, r, out, width);
-}
-
-ROW_KERNEL void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+ROW_INLINE void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   for (int x = 0; x < width; ++x) out[x] = Luma(l[x]) << 16 | (r[x] & 0x00FFFF);
 }
 
-ROW_KERNEL void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+ROW_INLINE void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   for (int x = 0; x < width; ++x) {
     const std::uint32_t g = Luma(r[x]);
     out[x] = Luma(l[x]) << 16 | g << 8 | g;
@@ -98,7 +84,7 @@ ROW_KERNEL void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uin
 }
 
 // `first` on the columns of one parity, `second` on the others.
-ROW_KERNEL void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out,
+ROW_INLINE void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out,
                               int width) {
   int x = 0;
   for (; x + 1 < width; x += 2) {
@@ -108,11 +94,11 @@ ROW_KERNEL void InterleaveRow(const std::uint32_t* first, const std::uint32_t* s
   if (x < width) out[x] = first[x] & kColorBits;
 }
 
-ROW_KERNEL void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
+ROW_INLINE void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
   for (int x = 0; x < count; ++x) out[x] = Mean(in[2 * x], in[2 * x + 1]);
 }
 
-ROW_KERNEL void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
+ROW_INLINE void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
   for (int x = 0; x < width; ++x) out[x] = Mean(a[x], b[x]);
 }
 
@@ -140,9 +126,11 @@ const DuboisMatrices& DuboisMatricesOf(StereoComposition composition) {
   }
 }
 
-void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
-                  int height, std::uint32_t background) {
-  assert(composition != StereoComposition::kNone);
+namespace {
+
+// The frame, row by row; built once plainly and once for AVX2 below.
+ROW_INLINE void ComposeFrame(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame,
+                             int width, int height, std::uint32_t background) {
   background &= kColorBits;
   const int halfWidth = width / 2;
   const int halfHeight = height / 2;
@@ -151,9 +139,9 @@ void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right
     const std::uint32_t* l = left.Row(y);
     const std::uint32_t* r = right.Row(y);
     switch (composition) {
-      case StereoComposition::kDuboisRedCyan: DuboisRedCyanRow(l, r, out, width); break;
-      case StereoComposition::kDuboisGreenMagenta: DuboisGreenMagentaRow(l, r, out, width); break;
-      case StereoComposition::kDuboisAmberBlue: DuboisAmberBlueRow(l, r, out, width); break;
+      case StereoComposition::kDuboisRedCyan: DuboisRow<kRedCyan>(l, r, out, width); break;
+      case StereoComposition::kDuboisGreenMagenta: DuboisRow<kGreenMagenta>(l, r, out, width); break;
+      case StereoComposition::kDuboisAmberBlue: DuboisRow<kAmberBlue>(l, r, out, width); break;
       case StereoComposition::kHalfColour: HalfColourRow(l, r, out, width); break;
       case StereoComposition::kGrey: GreyRow(l, r, out, width); break;
       case StereoComposition::kColumns: InterleaveRow(l, r, out, width); break;
@@ -184,4 +172,33 @@ void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right
         break;
     }
   }
+}
+
+void ComposeFramePlain(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
+                       int height, std::uint32_t background) {
+  ComposeFrame(composition, left, right, frame, width, height, background);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HAVE_AVX2_BUILD 1
+__attribute__((target("avx2"))) void ComposeFrameAvx2(StereoComposition composition, PixelRows left,
+                                                      PixelRows right, PixelRows frame, int width, int height,
+                                                      std::uint32_t background) {
+  ComposeFrame(composition, left, right, frame, width, height, background);
+}
+#endif
+
+}  // namespace
+
+void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
+                  int height, std::uint32_t background) {
+  assert(composition != StereoComposition::kNone);
+#ifdef HAVE_AVX2_BUILD
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    ComposeFrameAvx2(composition, left, right, frame, width, height, background);
+    return;
+  }
+#endif
+  ComposeFramePlain(composition, left, right, frame, width, height, background);
 }
