@@ -43,7 +43,7 @@ struct SnapshotOptions {
   bool fit = false;      // scale the pair to the control
 
   std::optional<ClientSize> size;           // the control's client size
-  std::optional<win32::ScreenMode> screen;  // the desktop
+  std::optional<win32::ScreenMode> screen;  // the desktop, but for its size in millimetres
   std::optional<int> mode;                  // the engine's mode number
   std::optional<StereoComposition> composition;
   bool active = false;                      // stereo on, as the "Stereo" button does

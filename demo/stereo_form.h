@@ -37,6 +37,7 @@
 #include <optional>
 #include <vector>
 
+#include "form_window.h"
 #include "widgets/combo_box.h"
 #include "widgets/open_picture_dialog.h"
 #include "widgets/panel.h"
@@ -140,6 +141,8 @@ class TForm1 {
   ComboBox* CompositionComboBox = nullptr;
 
   // ---- Components ----------------------------------------------------------------
+  // The form on the desktop, the control's parent; it goes after the control.
+  FormWindow FDesktopWindow;
   std::unique_ptr<TStereoControl> StereoControl1;
   std::unique_ptr<TTimer> Timer1;
   OpenPictureDialog OpenDialog1;

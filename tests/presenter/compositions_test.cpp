@@ -188,14 +188,16 @@ TEST_F(CompositionsTest, EyeImagesOfAnotherFormatMakeTheSameViews) {
 }
 
 TEST_F(CompositionsTest, ACompositionTakesThePlaceOfTheModeWhileStereoRuns) {
-  Stereo().SetMode(3);
+  // Page flipping first, so that pages and their show rectangles exist.
+  Activate(3);
+  ASSERT_TRUE(Stereo().Active());
   Compose(StereoComposition::kColumns);
   EXPECT_EQ(Stereo().ActiveComposition(), StereoComposition::kColumns);
   EXPECT_EQ(Stereo().ActiveMode(), 0);
   EXPECT_EQ(Stereo().Mode(), 3);
-  ASSERT_NE(Stereo().FlipThread(), nullptr);
-  EXPECT_FALSE(Stereo().FlipThread()->Active());
-  // The frame reaches the screen as in the bitmap modes.
+  // The frame reaches the screen as in the bitmap modes, and a flip cycle
+  // puts no page over it.
+  Stereo().Flip(0);
   EXPECT_EQ(SeenAt(20, 30), View(0, 20, 30));
   EXPECT_EQ(SeenAt(21, 30), View(1, 21, 30));
 
