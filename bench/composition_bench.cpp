@@ -7,16 +7,20 @@
 //
 // ffmpeg's cost per frame is measured outside this process: the same
 // generated side-by-side input goes through ffmpeg twice, once with the
-// filter and once without it, and the difference per frame is the filter's.
+// filter and once without it, and the difference of the processor time the
+// two runs took, per frame, is the filter's. Processor time (here and for
+// the compositions) keeps the figures steady on a machine that is busy with
+// other work.
 #include <benchmark/benchmark.h>
 
 #include <presenter/compositions.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +33,7 @@ extern char** environ;
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kFfmpegFrames = 60;
+constexpr int kFfmpegFrames = 120;
 
 struct Views {
   std::vector<std::uint32_t> left, right, frame;
@@ -60,7 +64,7 @@ void BM_FrameMemcpy(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_ComposeViews(benchmark::State& state) {
   Views& views = Views::Get();
@@ -77,7 +81,7 @@ void BM_ComposeViews(benchmark::State& state) {
 BENCHMARK(BM_ComposeViews)
     ->ArgName("composition")
     ->DenseRange(1, static_cast<int>(kStereoCompositions.size()) - 1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+    ->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // ffmpeg's stereo3d output format for each composition, in its order.
 const char* FfmpegFormatOf(StereoComposition composition) {
@@ -97,8 +101,8 @@ const char* FfmpegFormatOf(StereoComposition composition) {
 }
 
 // Runs ffmpeg over kFfmpegFrames generated side-by-side frames with the
-// filter chain `filters` (argv, no shell); seconds taken, or a negative
-// number when it did not run.
+// filter chain `filters` (argv, no shell); the processor seconds it took,
+// or a negative number when it did not run.
 double RunFfmpeg(const std::string& filters) {
   const std::string source = "testsrc2=size=" + std::to_string(2 * kWidth) + "x" + std::to_string(kHeight) +
                              ":rate=25,format=rgb24";
@@ -109,12 +113,13 @@ double RunFfmpeg(const std::string& filters) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void BM_Ffmpeg(benchmark::State& state) {
@@ -136,7 +141,8 @@ BENCHMARK(BM_Ffmpeg)
     ->DenseRange(1, static_cast<int>(kStereoCompositions.size()) - 1)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
-// Prints as usual and keeps each benchmark's median milliseconds.
+// Prints as usual and keeps each benchmark's median milliseconds: processor
+// time, or for ffmpeg the time it reported by hand.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -146,8 +152,9 @@ class RecordingReporter : public benchmark::ConsoleReporter {
       const double unit = run.time_unit == benchmark::kMillisecond ? 1.0
                           : run.time_unit == benchmark::kMicrosecond ? 1e-3
                                                                      : 1e-6;
+      const bool manual = run.run_name.time_type.find("manual") != std::string::npos;
       milliseconds[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-          run.GetAdjustedRealTime() * unit;
+          (manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * unit;
     }
   }
   std::map<std::string, double> milliseconds;

@@ -8,6 +8,8 @@
 // something that is not a JPEG picture), they are found by walking the
 // first picture's markers to its end and taking the next picture that
 // starts after it. Only the first two pictures are looked for.
+//
+// Pure functions on bytes the caller owns; any thread may call them.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // Any PNG colour type and depth is read as 8-bit RGB; transparency is
 // dropped (a pixel keeps the colour it is stored with). Pictures larger
 // than kMaxSide or kMaxPixels are refused before their pixels are read.
+// Callable from any thread; each call has its own reader.
 #pragma once
 
 #include "picture.h"

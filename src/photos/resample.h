@@ -6,6 +6,8 @@
 // each output pixel's whole footprint in the source, so that detail finer
 // than the new pixels blends instead of aliasing. Rows and columns are
 // filtered one after the other.
+//
+// Pure functions; any thread may call them.
 #pragma once
 
 #include "picture.h"

@@ -12,6 +12,8 @@
 // Every loader reads everything before it gives anything back: a file that
 // cannot be read, or is damaged or hostile, raises PhotoError naming the
 // file and saying why, and the caller's pictures stay as they were.
+//
+// Loaders share nothing: any thread may call them, each on its own photo.
 #pragma once
 
 #include "picture.h"
