@@ -42,6 +42,8 @@ constexpr FormRect kStereoButton{kComponentBoxX + 80, kComponentBoxY + 56, 65, 2
 constexpr FormRect kVideoModeChooser{kPanel1X + 8, 288, 77, 21};
 constexpr FormRect kBlueRedGrid{kPanel1X + 24, 140, 128, 124};
 constexpr FormRect kFrequencyLabel{kComponentBoxX + 8, kComponentBoxY + 488, 160, 13};
+// A place on the form without a tooltip or a handler: the frequency label.
+constexpr FormRect kQuietPlace{kComponentBoxX + 100, kComponentBoxY + 494, 1, 1};
 // Just above the mode chooser: its list covers this while it is open on any
 // item but the first (the list opens with the current item over the chooser).
 constexpr FormRect kAboveChooser{kPanel1X + 10, 267, 60, 18};
@@ -153,6 +155,9 @@ class DemoWindow : public ::testing::Test {
     for (int step = 0; step > steps; --step) keys.push_back("Up");
     keys.push_back("Return");
     ASSERT_TRUE(x_->Run(keys));
+    // Off the chooser, so that its tooltip (which a slow run may reach) goes.
+    ASSERT_TRUE(x_->Run({"xdotool", "mousemove", std::to_string(formX_ + kQuietPlace.x),
+                         std::to_string(formY_ + kQuietPlace.y)}));
     ExpectScreen("the chooser's list closed", [&](const Image& s) { return Same(s, *before, covered); });
   }
 
