@@ -5,7 +5,8 @@
 #   include/duopanel/
 #             the headers of the system (control/, presenter/, ...) and of the
 #             platform layer (win32/, vcl/, ddraw/, d3d/, d3drm/, host/, ...)
-#   bin/      the programs and the tool stand-ins they start
+#   bin/      the programs, the tool stand-ins they start and the files they
+#             find beside themselves (global property DUOPANEL_PROGRAM_FILES)
 #   share/duopanel/
 #             generated resources (the demo's stereo pair, and whatever the
 #             build lists in the global property DUOPANEL_RESOURCE_FILES)
@@ -147,6 +148,11 @@ if(DUOPANEL_STEREO_PAIR_DIR)
   install(FILES ${DUOPANEL_STEREO_PAIR_DIR}/left.bmp ${DUOPANEL_STEREO_PAIR_DIR}/right.bmp
           DESTINATION ${CMAKE_INSTALL_DATADIR}/duopanel/stereo-pair)
 endif()
+# Files the programs find beside themselves (the default object texture).
+get_property(_duopanel_program_files GLOBAL PROPERTY DUOPANEL_PROGRAM_FILES)
+if(_duopanel_program_files)
+  install(FILES ${_duopanel_program_files} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 get_property(_duopanel_resources GLOBAL PROPERTY DUOPANEL_RESOURCE_FILES)
 if(_duopanel_resources)
   install(FILES ${_duopanel_resources} DESTINATION ${CMAKE_INSTALL_DATADIR}/duopanel)
@@ -158,7 +164,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCD
 # must be built before it runs, also when only the test is asked for.
 if(TARGET package_tests)
   add_dependencies(package_tests duopanel ${_duopanel_programs})
-  foreach(part duopanel_host duopanel_stereo_pair)
+  foreach(part duopanel_host duopanel_stereo_pair duopanel_default_texture)
     if(TARGET ${part})
       add_dependencies(package_tests ${part})
     endif()

@@ -3,6 +3,8 @@
 
 #include <device/rm_window.h>
 #include <glasses/glasses.h>
+#include <objects/d3_camera.h>
+#include <objects/d3_panorama.h>
 #include <presenter/flip_thread.h>
 #include <presenter/stereo.h>
 #include <properties/d3_camera_prop.h>
@@ -61,9 +63,12 @@ TStereoControl::~TStereoControl() {
   FreeAndNil(FTimer);
   FreeAndNil(FFog);
   FreeAndNil(FLight);
+  FreeAndNil(D3Camera);
   FreePresenter(Stereo);
   FreeAndNil(D3Window);
   Graph = GraphInfo{};
+  FreeAndNil(Sky);
+  FreeAndNil(Ground);
   FreeAndNil(FD3);
   FreeAndNil(FCamera);
   FreeAndNil(FIconLeft);

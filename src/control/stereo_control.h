@@ -32,6 +32,8 @@
 #include <win32/types.h>
 
 #include <device/d3d_window.h>
+#include <objects/d3_model.h>
+#include <objects/d3_visuals.h>
 #include <properties/d3_engine.h>
 #include <properties/scene_targets.h>
 
@@ -42,6 +44,8 @@ class TD3Visual;
 class TD3Fog;
 class TD3CommonLight;
 class TD3CameraProp;
+class TD3Camera;
+class TD3Panorama;
 
 class TStereoControl : public TCustomControl {
  public:
@@ -56,9 +60,22 @@ class TStereoControl : public TCustomControl {
   TGlasses* Glasses = nullptr;   // made by Sync_2D_3D at run time
   RMWindow* D3Window = nullptr;  // made by SetD3Drv at run time; null when it could not be made
 
-  // The interfaces of the device window, filled when a window is made and
-  // zeroed when it goes; no references are held (see GraphInfo).
+  // ---- Scene objects ------------------------------------------------------------
+  // The device window's interfaces (no references held); zero until a
+  // window with a 3D part fills them.
   GraphInfo Graph{};
+  // The camera visual and the sky and ground panoramas (owned; null until
+  // the scene is built). The camera keeps the panoramas at its position,
+  // scaled by these factors of its back distance.
+  TD3Camera* D3Camera = nullptr;
+  TD3Panorama* Sky = nullptr;
+  TD3Panorama* Ground = nullptr;
+  D3DVECTOR SkyScale{0.95f, 0.6f, 0.95f};
+  D3DVECTOR GroundScale{0.95f, 0.3f, 0.95f};
+  // The loaded models and the scene's visuals, which own their members;
+  // the visuals go first, as they show the models.
+  TD3Models Models;
+  TD3Visuals Visuals;
 
   // ---- Property objects -------------------------------------------------------
   // The engine object, made by Loaded at run time. SetD3 copies the settings

@@ -2,10 +2,14 @@
 // package's description and its load and unload: the classes come from
 // the subsystem libraries, which the build links into the package whole.
 #include <package/package.h>
+#include <package/package_module.h>
 #include <package/units.h>
 
 namespace duopanel {
 namespace {
+
+// Hosts find the package's module and resources as soon as it is loaded.
+const bool moduleRegistered = (PackageModule(), true);
 
 using Entry = void (*)();
 

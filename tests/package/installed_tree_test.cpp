@@ -106,7 +106,7 @@ TEST_F(InstalledTree, HoldsTheLibrariesHeadersProgramsAndResources) {
                              "package/package.h", "vcl/custom_control.h", "win32/types.h", "d3drm/d3drm.h",
                              "host/control_view.h"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / "include/duopanel" / header)) << header;
-  for (const char* program : {"pairdemo", "vireo-driver", "duopanel-pairgen"})
+  for (const char* program : {"pairdemo", "vireo-driver", "duopanel-pairgen", "conv3ds", "deftxtr256.bmp"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / "bin" / program)) << program;
   EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/duopanel/stereo-pair/left.bmp"));
   EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/doc/duopanel/examples/stereo_viewer/CMakeLists.txt"));
