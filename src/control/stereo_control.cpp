@@ -4,6 +4,7 @@
 #include <device/rm_window.h>
 #include <glasses/glasses.h>
 #include <objects/d3_camera.h>
+#include <objects/d3_light.h>
 #include <objects/d3_panorama.h>
 #include <presenter/flip_thread.h>
 #include <presenter/stereo.h>
@@ -62,8 +63,12 @@ TStereoControl::~TStereoControl() {
   FreeAndNil(Glasses);
   FreeAndNil(FTimer);
   FreeAndNil(FFog);
+  FreeAndNil(AmbientLight);
+  FreeAndNil(DirectionalLight);
   FreeAndNil(FLight);
   FreeAndNil(D3Camera);
+  TD3Visual::ForgetDefOwner(RootVisual);  // no later visual goes under a freed root
+  FreeAndNil(RootVisual);
   FreePresenter(Stereo);
   FreeAndNil(D3Window);
   Graph = GraphInfo{};

@@ -16,8 +16,8 @@
 // presenter needs for page flipping, and with its 3D part too while the
 // engine is enabled; Graph holds the window's interfaces. The 3D scene and
 // its default content, the object lists, picking and the scene's 2D handler
-// join the class with their subsystems; until then the scene property
-// objects (fog, light, camera) stay null and SceneTargets empty.
+// join the class with their subsystems; until then the scene objects and
+// the scene property objects (fog, light, camera) stay null.
 //
 // Life cycle: construction makes the icons only; Loaded at run time makes
 // the engine object D3, the cursor timer, the palette (on palette
@@ -35,7 +35,6 @@
 #include <objects/d3_model.h>
 #include <objects/d3_visuals.h>
 #include <properties/d3_engine.h>
-#include <properties/scene_targets.h>
 
 class RMWindow;
 class TStereo;
@@ -45,6 +44,7 @@ class TD3Fog;
 class TD3CommonLight;
 class TD3CameraProp;
 class TD3Camera;
+class TD3Light;
 class TD3Panorama;
 
 class TStereoControl : public TCustomControl {
@@ -68,6 +68,12 @@ class TStereoControl : public TCustomControl {
   // the scene is built). The camera keeps the panoramas at its position,
   // scaled by these factors of its back distance.
   TD3Camera* D3Camera = nullptr;
+  // The visual that wraps the scene's root frame, and the scene's two
+  // default lights (owned; null until the scene is built). The fog, light
+  // and camera property objects apply their settings to these.
+  TD3Visual* RootVisual = nullptr;
+  TD3Light* AmbientLight = nullptr;
+  TD3Light* DirectionalLight = nullptr;
   TD3Panorama* Sky = nullptr;
   TD3Panorama* Ground = nullptr;
   D3DVECTOR SkyScale{0.95f, 0.6f, 0.95f};
@@ -96,10 +102,6 @@ class TStereoControl : public TCustomControl {
   // ground and detail settings stay the control's.
   TD3CameraProp* Camera() const { return FCamera; }
   void SetCamera(TD3CameraProp* camera);
-
-  // The scene objects the property objects apply their settings to; empty
-  // while the control has no 3D scene.
-  TD3SceneTargets SceneTargets;
 
   // The logical palette on palette displays, 0 otherwise. SetPalette does not
   // free the previous handle: whoever sets a palette owns it, and the one

@@ -19,7 +19,7 @@
 #include <vcl/persistent.h>
 
 class TStereoControl;
-class TD3CameraTarget;
+class TD3Camera;
 class TD3LODs;
 
 class TD3CameraProp : public TPersistent {
@@ -74,7 +74,7 @@ class TD3CameraProp : public TPersistent {
   virtual void OnChangeVector(TD3Vector* v, CHANGEVECTOR what);
 
  private:
-  TD3CameraTarget* SceneCamera() const;
+  TD3Camera* SceneCamera() const;
   TD3Vector* NewVector(float x, float y, float z);
 
   TStereoControl* FControl;

@@ -2,16 +2,14 @@
 #include <properties/published_classes.h>
 
 #include <control/stereo_control.h>
-#include <properties/scene_targets.h>
+#include <objects/d3_light.h>
 
 namespace {
 
-TD3VisualTarget* AmbientOf(TStereoControl* control) {
-  return control != nullptr ? control->SceneTargets.AmbientLight : nullptr;
-}
+TD3Light* AmbientOf(TStereoControl* control) { return control != nullptr ? control->AmbientLight : nullptr; }
 
-TD3VisualTarget* DirectionalOf(TStereoControl* control) {
-  return control != nullptr ? control->SceneTargets.DirectionalLight : nullptr;
+TD3Light* DirectionalOf(TStereoControl* control) {
+  return control != nullptr ? control->DirectionalLight : nullptr;
 }
 
 }  // namespace
@@ -26,19 +24,19 @@ TD3CommonLight::~TD3CommonLight() { delete FDirection; }
 
 void TD3CommonLight::SetAmbient(TColor color) {
   FAmbient = color;
-  if (TD3VisualTarget* light = AmbientOf(FControl)) light->SetColor(color);
+  if (TD3Light* light = AmbientOf(FControl)) light->SetColor(color);
 }
 
 void TD3CommonLight::SetDirectional(TColor color) {
   FDirectional = color;
-  if (TD3VisualTarget* light = DirectionalOf(FControl)) light->SetColor(color);
+  if (TD3Light* light = DirectionalOf(FControl)) light->SetColor(color);
 }
 
 void TD3CommonLight::SetDirection(TD3Vector* direction) {
   if (direction == nullptr) return;
   // Given its own vector, SetVector rewrites the same values.
   FDirection->SetVector(direction->Vector());
-  if (TD3VisualTarget* light = DirectionalOf(FControl)) light->SetDirection(FDirection->Vector());
+  if (TD3Light* light = DirectionalOf(FControl)) light->SetDirection(FDirection->Vector());
 }
 
 void TD3CommonLight::Refresh() {

@@ -2,6 +2,7 @@
 #include <properties/published_classes.h>
 
 #include <control/stereo_control.h>
+#include <objects/d3_visual.h>
 #include <support/service3d.h>
 
 namespace {
@@ -13,7 +14,8 @@ constexpr D3DVALUE kFogDensity = 1.0f;
 TD3Fog::TD3Fog(TStereoControl* control) : FControl(control) { PublishPropertyClasses(); }
 
 IDirect3DRMFrame3* TD3Fog::RootFrame() const {
-  return FControl != nullptr ? FControl->SceneTargets.RootFrame : nullptr;
+  if (FControl == nullptr || FControl->RootVisual == nullptr) return nullptr;
+  return FControl->RootVisual->FFrame;
 }
 
 void TD3Fog::SetEnabled(bool enabled) {

@@ -1,6 +1,6 @@
 // The property objects' published properties: their names, types and order,
 // and streaming them as a form file holds them.
-#include "scene_fakes.h"
+#include "scene_fixture.h"
 
 #include <control/stereo_control.h>
 #include <properties/d3_camera_prop.h>
@@ -19,8 +19,7 @@
 
 namespace {
 
-using properties_test::FakeCamera;
-using properties_test::Vec;
+using properties_test::SceneProperties;
 
 std::vector<std::string> NamesOf(TPersistent* object) {
   std::vector<std::string> names;
@@ -99,15 +98,13 @@ TEST(PropertyStreaming, EveryObjectReadsBackWhatItWrote) {
 
 // Reading goes through the writers, so a streamed camera position moves the
 // scene camera as a host's SetX would.
-TEST(PropertyStreaming, ReadingAppliesThroughTheWriters) {
-  FakeCamera sceneCamera;
-  TStereoControl control(nullptr);
-  control.SceneTargets.Camera = &sceneCamera;
-  TD3CameraProp camera(&control);
+TEST_F(SceneProperties, ReadingPropertiesAppliesThemThroughTheWriters) {
+  TD3CameraProp camera(control_.get());
   Read(&camera, "Position.X = 2\n// a comment\n\nlens = 45\n");
-  EXPECT_EQ(sceneCamera.positions, (std::vector<Vec>{{2, 0, -10}}));
-  EXPECT_EQ(sceneCamera.lens, 45);
-  control.SceneTargets = {};
+  const D3DVECTOR at = control_->D3Camera->GetPosition();
+  EXPECT_EQ(at.x, 2);
+  EXPECT_EQ(at.z, -10);
+  EXPECT_EQ(control_->D3Camera->FLens, 45);
 }
 
 TEST(PropertyStreaming, ABadLineSetsNothing) {
