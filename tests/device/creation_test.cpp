@@ -291,6 +291,18 @@ TEST_F(Window3D, DeletingTheWindowReleasesEveryReference) {
   EXPECT_EQ(duopanel::test::RefCount(GetD3DRM3()), d3drmReferences);
 }
 
+TEST_F(Window3D, CreatingAgainLetsGoOfWhatTheWindowHeld) {
+  RMWindow window(hwnd_, 0, 0, kRMWindow3D, 2, 0);
+  IDirectDrawSurface4* oldRender = window.GetRender();
+  oldRender->AddRef();
+  ASSERT_EQ(window.CreateOffScreenDevice(hwnd_, 64, 32, kRMWindow3D, 2, 0), 1);
+  EXPECT_TRUE(window.isValid());
+  EXPECT_EQ(oldRender->Release(), 0u);
+  RECT rect{};
+  ASSERT_EQ(window.GetSurfaceRect(rect), 0);
+  EXPECT_EQ(rect.right, 64);
+}
+
 TEST_F(Window3D, InitImmRenderFillsTheImmediateModeFieldsWithTheirOwnInterfaces) {
   RMWindow window(hwnd_, 0, 0, kRMWindow3D, 2, 0);
   IDirectDrawSurface4* render = window.GetRender();

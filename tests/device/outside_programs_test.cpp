@@ -26,6 +26,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// The whole program gets a run directory of its own before any test reads
+// the settings, so that the stand-ins it starts meet no other test process.
+const bool isolated = (duopanel::test::IsolateProcess("device-tests"), true);
+
 // A stand-in program, stopped when the object goes.
 class StandIn {
  public:
@@ -72,7 +76,7 @@ std::vector<std::string> LinesOf(const std::filesystem::path& path) {
 class OutsidePrograms : public DeviceWindowTest {
  protected:
   void SetUp() override {
-    duopanel::test::IsolateProcess("device-tests");
+    ASSERT_TRUE(isolated);
     DeviceWindowTest::SetUp();
     const char* base = std::getenv("DUOPANEL_TEST_TMP");
     log_ = std::filesystem::path(base && *base ? base : "/tmp") / ("outside-" + std::to_string(getpid()) + ".log");
