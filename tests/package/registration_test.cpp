@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <scratch_dir.h>
 #include <vcl/designer.h>
+#include <win32/module.h>
+#include <win32/resource.h>
 
 #include <memory>
 #include <string>
@@ -38,6 +40,14 @@ TEST_F(Registration, PutsTheControlOnTheSamplesPage) {
   auto* control = dynamic_cast<TStereoControl*>(made.get());
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->ClassName(), "TStereoControl");
+}
+
+// The palette's picture of the component is the package's own resource,
+// there as soon as the package is loaded.
+TEST_F(Registration, ThePackageCarriesTheComponentsPicture) {
+  const HMODULE package = GetModuleHandleA("duopanel");
+  ASSERT_NE(package, nullptr);
+  EXPECT_NE(FindResourceA(package, "TD3PANEL", RT_BITMAP), nullptr);
 }
 
 TEST_F(Registration, RegisteringTwiceKeepsOneEntryOnThePage) {
