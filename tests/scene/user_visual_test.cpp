@@ -3,6 +3,7 @@
 // where its frame is, and a device destroyed and made again with every
 // texture and material following it.
 #include "texture_fixture.h"
+#include "textured_quad.h"
 
 #include <scene/device_resources.h>
 #include <scene/material.h>
@@ -14,15 +15,6 @@
 
 namespace scene_test {
 namespace {
-
-IDirect3DDevice3* ImmediateDeviceOf(IDirect3DRMDevice3* device) {
-  IDirect3DDevice2* d2 = nullptr;
-  if (FAILED(device->GetDirect3DDevice2(&d2))) return nullptr;
-  IDirect3DDevice3* d3 = nullptr;
-  d2->QueryInterface(IID_IDirect3DDevice3, reinterpret_cast<void**>(&d3));
-  d2->Release();
-  return d3;
-}
 
 // A retained-mode device on the test device's render target, a viewport, a
 // scene root and a camera at (0, 0, -10) looking along +z.
@@ -133,36 +125,6 @@ class CountingVisual : public Visual {
   int draws = 0;
   IDirect3DRMDevice3* device = nullptr;
   IDirect3DRMViewport2* viewport = nullptr;
-};
-
-// A square of 2 x 1.5 in its frame's z = 0 plane, facing the camera, drawn
-// as lit D3DVERTEX triangles with a material and the material's texture.
-class TexturedQuad : public Visual {
- public:
-  explicit TexturedQuad(Material& material) : material_(material) {}
-  bool Draw(IDirect3DRMDevice3* device, IDirect3DRMViewport2* viewport) override {
-    ++draws;
-    IDirect3DDevice3* d3d = ImmediateDeviceOf(device);
-    IDirect3DViewport* view = nullptr;
-    viewport->GetDirect3DViewport(&view);
-    d3d->SetCurrentViewport(view);
-    material_.SetAsCurrent(d3d);
-    {
-      const MaterialSelection selected(d3d, material_);
-      const float s = 1.5f;
-      D3DVERTEX corners[6] = {{-s, -s, 0, 0, 0, -1, 0, 1}, {-s, s, 0, 0, 0, -1, 0, 0}, {s, s, 0, 0, 0, -1, 1, 0},
-                              {-s, -s, 0, 0, 0, -1, 0, 1}, {s, s, 0, 0, 0, -1, 1, 0},  {s, -s, 0, 0, 0, -1, 1, 1}};
-      d3d->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_VERTEX, corners, 6, 0);
-    }
-    d3d->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, 0);
-    view->Release();
-    d3d->Release();
-    return true;
-  }
-  int draws = 0;
-
- private:
-  Material& material_;
 };
 
 class UserVisuals : public TextureTest, public ::testing::WithParamInterface<DeviceKind> {
