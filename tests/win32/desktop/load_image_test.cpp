@@ -6,6 +6,7 @@
 #include <win32/load_image.h>
 #include <win32/module.h>
 #include <win32/resource.h>
+#include <win32/screen.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ TEST_F(LoadImage, AProgramResourceBecomesADibSection) {
 }
 
 TEST_F(LoadImage, WithoutDibSectionTheBitmapIsDeviceDependent) {
+  ASSERT_TRUE(win32::ResetScreen(win32::ScreenMode{320, 240, 32, 400, 300}));  // colours exact on screen
   const std::string path = Write("picture.bmp", FileBytes(24));
   auto* bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   ASSERT_NE(bitmap, nullptr);
