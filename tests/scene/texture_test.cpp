@@ -343,7 +343,12 @@ TEST_P(Textures, DeviceEventsReloadReleaseAndRehandleEveryTexture) {
   ExpectReleased(missing);
   EXPECT_NE(TakeTrace().find("TEXTURE: D3DTexture::Load: cannot read the bitmap missing.bmp\r\n"),
             std::string::npos);
-  // The mip-mapped texture came back as one level of its name.
+  // The mip-mapped texture came back as one level of its name; a reload
+  // takes no colour key.
+  ASSERT_EQ(a.Load(Device(), "a.bmp", 0x1F), 1);
+  D3DTexture::AfterDeviceCreated(gi);
+  DDCOLORKEY key{};
+  EXPECT_NE(a.GetDeviceSurface()->GetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
   DDSCAPS2 caps{DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, 0, 0, 0};
   IDirectDrawSurface4* next = nullptr;
   EXPECT_NE(mip.GetDeviceSurface()->GetAttachedSurface(&caps, &next), DD_OK);
