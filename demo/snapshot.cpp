@@ -1,6 +1,7 @@
 #include "snapshot.h"
 
 #include "form_values.h"
+#include "form_window.h"
 #include "image_file.h"
 #include "stereo_actions.h"
 
@@ -13,10 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace pairdemo {
 namespace {
@@ -31,9 +34,19 @@ class SnapshotError : public std::runtime_error {
 // program with a message instead of hanging it; nothing here is timed.
 constexpr auto kFlipPatience = std::chrono::seconds(10);
 
-win32::ScreenMode PrepareScreen(const SnapshotOptions& options) {
-  if (options.screen && !win32::ConfigureScreen(*options.screen))
-    throw SnapshotError("the desktop cannot take the mode given by --screen");
+// --screen gives the desktop's mode; its size in millimetres stays the
+// setting's, whose problems are said as the desktop says them when it reads
+// the setting itself.
+win32::ScreenMode PrepareScreen(const SnapshotOptions& options, std::ostream& errors) {
+  if (options.screen) {
+    std::vector<std::string> problems;
+    win32::ScreenMode mode = win32::ParseScreenSettings(nullptr, std::getenv("DUOPANEL_SCREEN_MM"), &problems);
+    for (const std::string& problem : problems) errors << "duopanel: " << problem << "\n";
+    mode.width = options.screen->width;
+    mode.height = options.screen->height;
+    mode.bitsPerPixel = options.screen->bitsPerPixel;
+    if (!win32::ConfigureScreen(mode)) throw SnapshotError("the desktop cannot take the mode given by --screen");
+  }
   return win32::GetScreenMode();
 }
 
@@ -124,12 +137,13 @@ void WriteImage(const SnapshotOptions& options, const win32::ScanOutImage& image
   if (!written) throw SnapshotError(problem);
 }
 
-void TakeSnapshot(const SnapshotOptions& options) {
-  const win32::ScreenMode screen = PrepareScreen(options);
+void TakeSnapshot(const SnapshotOptions& options, std::ostream& errors) {
+  const win32::ScreenMode screen = PrepareScreen(options, errors);
   const ClientSize size = options.size.value_or(ClientSize{kControlWidth, kControlHeight});
   const RECT place = PlaceOnScreen(size, screen);
 
-  auto control = MakeFormControl(place.left, place.top, size.width, size.height);
+  const FormWindow form;
+  auto control = MakeFormControl(form.Handle(), place.left, place.top, size.width, size.height);
   if (control->Stereo == nullptr || control->Glasses == nullptr)
     throw SnapshotError("the stereo control made no engine");
   LoadPair(*control, options);
@@ -152,7 +166,7 @@ void TakeSnapshot(const SnapshotOptions& options) {
 
 int RunSnapshot(const SnapshotOptions& options, std::ostream& errors) {
   try {
-    TakeSnapshot(options);
+    TakeSnapshot(options, errors);
     return 0;
   } catch (const SnapshotError& error) {
     errors << "pairdemo: " << error.what() << "\n";

@@ -60,6 +60,43 @@ std::optional<std::pair<int, int>> Pair(std::string_view text, char separator, b
   return std::pair{static_cast<int>(*a), static_cast<int>(*b)};
 }
 
+// WIDTHxHEIGHTxBITS within what the desktop can be, such as 1280x1024x32.
+// The physical size stays the desktop's setting (DUOPANEL_SCREEN_MM).
+std::optional<win32::ScreenMode> ScreenOf(std::string_view text, Problem& problem) {
+  const std::string quoted = "'" + std::string(text) + "'";
+  std::optional<long long> parts[3];
+  std::string_view rest = text;
+  for (auto& part : parts) {
+    const auto cut = rest.find_first_of("xX");
+    part = WholeNumber(rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    if (!part) break;
+  }
+  if (!parts[0] || !parts[1] || !parts[2] || !rest.empty()) {
+    problem.text = quoted + " is not WIDTHxHEIGHTxBITS, such as 1280x1024x32";
+    return std::nullopt;
+  }
+  const long long width = *parts[0], height = *parts[1], bits = *parts[2];
+  if (width < 1 || height < 1 || width > win32::kMaxScreenSide || height > win32::kMaxScreenSide) {
+    problem.text = quoted + " has a side outside 1.." + std::to_string(win32::kMaxScreenSide);
+    return std::nullopt;
+  }
+  if (width * height > win32::kMaxScreenPixels) {
+    problem.text = quoted + " has " + std::to_string(width * height) + " pixels; a desktop has at most " +
+                   std::to_string(win32::kMaxScreenPixels);
+    return std::nullopt;
+  }
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    problem.text = quoted + " has " + std::to_string(bits) + " bits a pixel; a desktop has 8, 16, 24 or 32";
+    return std::nullopt;
+  }
+  win32::ScreenMode mode;
+  mode.width = static_cast<int>(width);
+  mode.height = static_cast<int>(height);
+  mode.bitsPerPixel = static_cast<int>(bits);
+  return mode;
+}
+
 // 0xBBGGRR (or a decimal number) within the 24 colour bits.
 TColor Color(std::string_view text, Problem& problem) {
   std::optional<long long> value;
@@ -107,12 +144,7 @@ const std::map<std::string, ValueReader, std::less<>>& ValueOptions() {
        }},
       {"screen",
        [](SnapshotOptions& o, std::string_view v, Problem& p) {
-         std::vector<std::string> problems;
-         const std::string text(v);
-         const char* millimetres = std::getenv("DUOPANEL_SCREEN_MM");
-         const win32::ScreenMode mode = win32::ParseScreenSettings(text.c_str(), millimetres, &problems);
-         if (!problems.empty()) p.text = problems.front();
-         else o.screen = mode;
+         if (const auto mode = ScreenOf(v, p)) o.screen = mode;
        }},
       {"mode", [](SnapshotOptions& o, std::string_view v, Problem& p) { o.mode = IntIn(v, 0, kHighestMode, p); }},
       {"left-dx", [](SnapshotOptions& o, std::string_view v, Problem& p) { o.leftDx = IntIn(v, -kMaxOffset, kMaxOffset, p); }},

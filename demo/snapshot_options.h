@@ -36,7 +36,7 @@ struct SnapshotOptions {
   std::string rightFile = "right.bmp";
 
   std::optional<ClientSize> size;           // the control's client size
-  std::optional<win32::ScreenMode> screen;  // the desktop
+  std::optional<win32::ScreenMode> screen;  // the desktop, but for its size in millimetres
   std::optional<int> mode;                  // the engine's mode number
   bool active = false;                      // stereo on, as the "Stereo" button does
 

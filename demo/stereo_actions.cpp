@@ -10,8 +10,9 @@
 
 namespace pairdemo {
 
-std::unique_ptr<TStereoControl> MakeFormControl(int left, int top, int width, int height) {
+std::unique_ptr<TStereoControl> MakeFormControl(HWND parent, int left, int top, int width, int height) {
   auto control = std::make_unique<TStereoControl>(nullptr);
+  control->SetParentWindow(parent);
   control->SetBounds(left, top, width, height);
   TComponentLoader::Load(control.get(), [&] {
     control->SetTabStop(true);

@@ -17,10 +17,11 @@
 namespace pairdemo {
 
 // A stereo control set up as the form's layout sets it (tab stop, colour
-// clBtnFace, no automatic recomposition, no stereo cursor of its own),
-// placed at (left, top) of its parent (none: the screen) with the given
-// size and loaded at run time, which makes its engine and glasses link.
-std::unique_ptr<TStereoControl> MakeFormControl(int left, int top, int width, int height);
+// clBtnFace, no automatic recomposition, no stereo cursor of its own), a
+// child of `parent` (the form's window; null: none), placed at (left, top)
+// of it with the given size and loaded at run time, which makes its engine
+// and glasses link.
+std::unique_ptr<TStereoControl> MakeFormControl(HWND parent, int left, int top, int width, int height);
 
 // FormCreate's pair: each file into its eye image. Raises the bitmap's
 // exception (EFOpenError, EInvalidGraphic) for a file it cannot read.

@@ -212,7 +212,7 @@ void TForm1::BuildStereoPanel() {
   Panel2->resizable(StereoControlView);
   Panel2->end();
 
-  StereoControl1 = MakeFormControl(kControlLeft, kControlTop, kControlWidth, kControlHeight);
+  StereoControl1 = MakeFormControl(FDesktopWindow.Handle(), kControlLeft, kControlTop, kControlWidth, kControlHeight);
   StereoControlView->SetControl(StereoControl1.get());
 }
 

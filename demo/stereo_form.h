@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "form_window.h"
 #include "widgets/combo_box.h"
 #include "widgets/open_picture_dialog.h"
 #include "widgets/panel.h"
@@ -126,6 +127,8 @@ class TForm1 {
   ScrollBar* ScrollBar2 = nullptr;
 
   // ---- Components ----------------------------------------------------------------
+  // The form on the desktop, the control's parent; it goes after the control.
+  FormWindow FDesktopWindow;
   std::unique_ptr<TStereoControl> StereoControl1;
   std::unique_ptr<TTimer> Timer1;
   OpenPictureDialog OpenDialog1;

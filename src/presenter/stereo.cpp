@@ -119,7 +119,11 @@ void TStereo::CreateFlipEvents() {
 
 // ---- Activation and mode ----------------------------------------------------------
 
+// The flip thread runs in every active mode, but only page flipping puts its
+// pages on the screen: in the other modes the cycle would show stale pages
+// over the frame, so it shows nothing there.
 void TStereo::SetActive(bool on) {
+  SetShowPages(false);
   FActive = on;
   if (on) {
     FActive = FActive && CreateBuffs();
@@ -130,9 +134,18 @@ void TStereo::SetActive(bool on) {
   SetEyesDx(FEyesDx);
   UpdateCursor();
   Update(nullptr);
+  SetShowPages(FActive && FActiveMode == 3);
   if (FFlipThread != nullptr) FFlipThread->SetActive(FActive);
   FFrequency = 0;
   Paint();
+}
+
+void TStereo::SetShowPages(bool show) {
+  {
+    std::lock_guard lock(FSurfaceMutex);
+    FShowPages = show;
+  }
+  if (show) FSurfacesReady.notify_all();
 }
 
 void TStereo::SetMode(int mode) {

@@ -13,10 +13,12 @@
 //
 // Threads: everything runs on the control's thread except Flip, which the
 // flip thread calls. The two share the shown surfaces, the show rectangles,
-// the overlay flag and the flip count: the count is atomic, the rest is read
-// by Flip only under FSurfaceMutex, which the control thread holds whenever
-// it replaces or releases those surfaces or moves the show rectangles. So a
-// flip never touches a released surface.
+// the overlay flag, whether page flipping is what is shown, and the flip
+// count: the count is atomic, the rest is read by Flip only under
+// FSurfaceMutex, which the control thread holds whenever it replaces or
+// releases those surfaces, moves the show rectangles or starts or stops
+// showing the pages. So a flip never touches a released surface, and never
+// puts a page on the screen once another mode is in effect.
 #pragma once
 
 #include <atomic>
@@ -222,6 +224,8 @@ class TStereo : public TPersistent {
   void CopyCursorToSurface();
   void MeasureFlipRate();
 
+  // Starts or stops the flip cycle's showing of the pages.
+  void SetShowPages(bool show);
   // Flip cycle: shows one eye's shown surface at the client origin; called
   // with FSurfaceMutex held.
   void ShowEye(IDirectDrawSurface4* shown, const TRect& showRect, bool reposition);
@@ -261,9 +265,13 @@ class TStereo : public TPersistent {
 
   // Guards, against the flip thread, the members Flip reads below.
   mutable ControlFirstMutex FSurfaceMutex;
-  // Signalled when the shown surfaces exist, for a flip thread that found
-  // none and pauses instead of spinning.
+  // Signalled when the flip thread has pages to show, for a flip thread that
+  // found none and pauses instead of spinning.
   std::condition_variable_any FSurfacesReady;
+  // Page flipping is active: only then does the flip cycle show the pages.
+  // The thread runs in every active mode, but in the others the frame on the
+  // control is what the screen must show.
+  bool FShowPages = false;
   IDirectDrawSurface4* FLeftShown = nullptr;
   IDirectDrawSurface4* FRightShown = nullptr;
   TRect FLeftShowRect{};

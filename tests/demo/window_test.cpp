@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -269,6 +271,37 @@ TEST_F(DemoWindow, PageFlippingAlternatesTheEyesAndTheFrequencyLabelReadsALiveRa
   });
   // Activation sets the rate to 0; any other reading is a measured one.
   ExpectScreen("a measured flip rate", [&](const Image& s) { return !Same(s, stopped, kFrequencyLabel); });
+}
+
+// Without its pair the form's start-up shows a message box ("Cannot open
+// file ..."). A signal then ends the program, as it does at any other point:
+// the box goes and the form's window never opens.
+TEST(DemoStartUp, ASignalWhileTheStartUpMessageBoxIsOpenEndsTheProgram) {
+  const std::filesystem::path folder = duopanel::test::ScratchDir();
+  std::string problem;
+  const auto x = XSession::Start(folder, &problem);
+  if (!x) GTEST_SKIP() << problem;
+  const std::map<std::string, std::string> environment{
+      {"DISPLAY", x->Display()},
+      {"LSAN_OPTIONS", std::string("suppressions=") + DUOPANEL_DEMO_LSAN_SUPPRESSIONS}};
+  ChildProcess demo({PairdemoProgram()}, PairdemoEnvironment(folder, environment), folder,
+                    folder / "pairdemo.stderr");
+  ASSERT_TRUE(demo.Started());
+
+  // The application's error box carries the application's title.
+  bool boxOpen = false;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (!boxOpen && demo.Running() && std::chrono::steady_clock::now() < until) {
+    const auto found = x->Run({"xdotool", "search", "--name", "^duopanel$"});
+    boxOpen = found && !found->empty();
+    if (!boxOpen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(boxOpen) << ReadTextFile(folder / "pairdemo.stderr");
+
+  kill(demo.Pid(), SIGTERM);
+  EXPECT_EQ(demo.Wait(std::chrono::seconds(10)), 0) << "the program ran on: " << ReadTextFile(folder / "pairdemo.stderr");
+  const auto window = x->Run({"xdotool", "search", "--name", "^Stereo Component Demo$"});
+  EXPECT_TRUE(!window || window->empty()) << "the form's window opened";
 }
 
 }  // namespace
