@@ -236,6 +236,22 @@ bool D3DTexture::TakeHandle(IDirect3DDevice3* device) {
   return taken;
 }
 
+bool D3DTexture::MakeFromBitmap(IDirectDraw4* dd, IDirect3DDevice3* device, HBITMAP bitmap, int colorKey,
+                                int levels, DDPIXELFORMAT* chosen) {
+  const BITMAP bm = Describe(bitmap);
+  DDPIXELFORMAT format{};
+  ChooseTexture(device, bm.bmBitsPixel, &format);
+  if (chosen != nullptr) *chosen = format;
+  DDSURFACEDESC2 desc = TextureDesc(format, static_cast<DWORD>(bm.bmWidth), static_cast<DWORD>(bm.bmHeight));
+  const bool mipmap = levels > 0;
+  if (mipmap) {
+    desc.dwFlags |= DDSD_MIPMAPCOUNT;
+    desc.dwMipMapCount = static_cast<DWORD>(levels);
+  }
+  return CreateSurfaces(dd, device, desc, mipmap) && (colorKey == -1 || SetColorKey(colorKey)) &&
+         UsePaletteOf(dd, bitmap, format) && Copy(bitmap) && TakeHandle(device);
+}
+
 int D3DTexture::Load(IDirect3DDevice3* device, const char* name, int colorKey) {
   TexTrace("D3DTexture::Load(%s)", name != nullptr ? name : "");
   // Whatever the texture held goes first, so that a failure leaves it released.
@@ -249,12 +265,7 @@ int D3DTexture::Load(IDirect3DDevice3* device, const char* name, int colorKey) {
     TexTrace("D3DTexture::Load: cannot read the bitmap %s", name);
     return 0;
   }
-  const BITMAP bm = Describe(bitmap);
-  DDPIXELFORMAT format{};
-  ChooseTexture(device, bm.bmBitsPixel, &format);
-  DDSURFACEDESC2 desc = TextureDesc(format, static_cast<DWORD>(bm.bmWidth), static_cast<DWORD>(bm.bmHeight));
-  const bool loaded = CreateSurfaces(dd, device, desc, false) && (colorKey == -1 || SetColorKey(colorKey)) &&
-                      UsePaletteOf(dd, bitmap, format) && Copy(bitmap) && TakeHandle(device);
+  const bool loaded = MakeFromBitmap(dd, device, bitmap, colorKey, 0, nullptr);
   DeleteObject(bitmap);
   if (!loaded) {
     Release();
@@ -270,14 +281,8 @@ int D3DTexture::LoadMipMap(IDirect3DDevice3* device, const char* const* names, i
   if (dd == nullptr) return 0;
   HBITMAP image = LoadBitmapResourceOrFile(names[0]);
   if (image == nullptr) return 0;
-  const BITMAP bm = Describe(image);
   DDPIXELFORMAT format{};
-  ChooseTexture(device, bm.bmBitsPixel, &format);
-  DDSURFACEDESC2 desc = TextureDesc(format, static_cast<DWORD>(bm.bmWidth), static_cast<DWORD>(bm.bmHeight));
-  desc.dwFlags |= DDSD_MIPMAPCOUNT;
-  desc.dwMipMapCount = static_cast<DWORD>(levels);
-  bool loaded = CreateSurfaces(dd, device, desc, true) && (colorKey == -1 || SetColorKey(colorKey)) &&
-                UsePaletteOf(dd, image, format) && Copy(image) && TakeHandle(device);
+  bool loaded = MakeFromBitmap(dd, device, image, colorKey, levels, &format);
   DeleteObject(image);
 
   IDirectDrawSurface4* level = lpddsMemory;

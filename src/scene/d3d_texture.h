@@ -88,6 +88,12 @@ class D3DTexture {
   // Creates lpddsDevice (and a separate lpddsMemory on a hardware device)
   // from `desc`, whose caps are completed here; `mipmap` adds the chain caps.
   bool CreateSurfaces(IDirectDraw4* dd, IDirect3DDevice3* device, DDSURFACEDESC2& desc, bool mipmap);
+  // The texture of `bitmap` (with `levels` 0 a plain texture, else level 0
+  // of a mip-map chain of that many levels): the format ChooseTexture
+  // gives (also into `chosen`, when asked), surfaces, the colour key (-1:
+  // none), the bitmap's palette, its pixels and the handle.
+  bool MakeFromBitmap(IDirectDraw4* dd, IDirect3DDevice3* device, HBITMAP bitmap, int colorKey, int levels,
+                      DDPIXELFORMAT* chosen);
   // The palette of `bitmap` on both surfaces, for formats of 8 bits or less.
   bool UsePaletteOf(IDirectDraw4* dd, HBITMAP bitmap, const DDPIXELFORMAT& format);
   // hTexture for `device`.
