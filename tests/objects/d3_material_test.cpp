@@ -16,10 +16,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
 using duopanel::test::DeviceKind;
+
+// The default texture the build draws beside the programs.
+const std::string kDefaultTexture = std::string(DUOPANEL_TOOLS_DIR) + "/deftxtr256.bmp";
 
 void ExpectVector(const D3DVECTOR& got, const D3DVECTOR& expected) {
   EXPECT_FLOAT_EQ(got.x, expected.x);
@@ -60,7 +64,7 @@ TEST(TD3Material, EachColourKeepsItsOwnField) {
 
 TEST(DefaultTexture, IsA256By256Bitmap) {
   HBITMAP bitmap = static_cast<HBITMAP>(
-      LoadImageA(nullptr, DUOPANEL_DEFAULT_TEXTURE, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+      LoadImageA(nullptr, kDefaultTexture.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   ASSERT_NE(bitmap, nullptr);
   BITMAP bm{};
   GetObjectA(bitmap, sizeof bm, &bm);
@@ -85,7 +89,7 @@ class ObjectResources : public duopanel::test::ImmediateDeviceTest {
 
 TEST_F(ObjectResources, AMaterialsDefaultTextureLoadsFromTheProgramsFolder) {
   // Programs run beside the default texture the build installs there.
-  std::filesystem::current_path(std::filesystem::path(DUOPANEL_DEFAULT_TEXTURE).parent_path());
+  std::filesystem::current_path(DUOPANEL_TOOLS_DIR);
   ASSERT_TRUE(device_.Create(DeviceKind::Hal));
   TD3Material material(0x808080, 0x808080, 0xC0C0C0, 5.0f, 0);
   DeviceResourcesAfterCreated(device_.Info());
@@ -111,8 +115,8 @@ TEST_F(ObjectResources, ATextureRecordsOnlyABitmapFileItCanRead) {
   EXPECT_THROW(texture.SetBitmapFile((dir / "missing.bmp").string()), EFOpenError);
   EXPECT_THROW(texture.SetBitmapFile((dir / "broken.bmp").string()), EInvalidGraphic);
   EXPECT_EQ(texture.GetBitmapFile(), "first.bmp");
-  texture.SetBitmapFile(DUOPANEL_DEFAULT_TEXTURE);
-  EXPECT_EQ(texture.GetBitmapFile(), DUOPANEL_DEFAULT_TEXTURE);
+  texture.SetBitmapFile(kDefaultTexture);
+  EXPECT_EQ(texture.GetBitmapFile(), kDefaultTexture);
   EXPECT_STREQ(texture.GetBitmapName(), "first.bmp");  // the surface's name stays until it is made again
   EXPECT_EQ(texture.GetDeviceSurface(), nullptr);
 }
