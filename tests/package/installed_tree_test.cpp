@@ -52,6 +52,13 @@ class InstalledTree : public ::testing::Test {
     fs::rename(staged, prefix_);
   }
 
+  // An installed tree is large: it stays only when a case failed, to be
+  // looked at.
+  void TearDown() override {
+    std::error_code ignored;
+    if (!HasFailure()) fs::remove_all(scratch_, ignored);
+  }
+
   // Runs the example's program built at `program` headless on a red left
   // and a blue right eye of the control's size; interlaced, even rows show
   // red and odd rows blue.
