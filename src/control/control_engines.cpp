@@ -28,6 +28,7 @@ void TStereoControl::Sync_2D_3D() {
     Glasses = new TGlassesNURA;
   else
     Glasses = new TGlasses;
+  if (!Designing() && FD3->Enabled()) BuildScene();
 }
 
 void TStereoControl::SetD3Drv(DRV driver) {
@@ -61,6 +62,7 @@ void TStereoControl::SetD3Drv(DRV driver) {
       D3Window->InitImmViewport();
     }
     D3Window->I_GetGraphInfo(Graph);
+    AttachScene();  // the same scene on the new device, with fog and camera
   }
 
   if (resumeStereo) Stereo->SetActive(true);

@@ -1,7 +1,9 @@
 // TStereoControl: painting, the cursor timer and mouse input.
 #include <control/stereo_control.h>
 
+#include <device/rm_window.h>
 #include <presenter/stereo.h>
+#include <scene/scene_interface.h>
 
 #include <vcl/mouse.h>
 
@@ -16,9 +18,12 @@ void TStereoControl::Update() { Repaint(); }
 
 void TStereoControl::Repaint() {
   if (!FLoaded || D3Window == nullptr) return;
-  // The device windows made now have no 3D part, so there is no scene to
-  // render even when the engine is active: the frame is the presenter's.
-  Paint();
+  if (FD3 != nullptr && FD3->Active()) {
+    D3Window->I_Draw();
+    DefaultCommon2DHandler(Graph, D3DRECT{0, 0, ClientWidth(), ClientHeight()}, kPhaseRendered);
+  } else {
+    Paint();
+  }
 }
 
 void TStereoControl::OnTimer(TObject* /*sender*/) {

@@ -1,10 +1,12 @@
 // TStereoControl: icons, palette, colour, cursor and the selected visual.
 #include <control/stereo_control.h>
 
+#include <objects/d3_visual.h>
 #include <presenter/stereo.h>
 #include <properties/d3_camera_prop.h>
 #include <properties/d3_common_light.h>
 #include <properties/d3_fog.h>
+#include <support/service3d.h>
 
 #include <vcl/screen.h>
 
@@ -44,6 +46,9 @@ TColor TStereoControl::GetColor() { return TCustomControl::Color(); }
 
 void TStereoControl::SetColor(TColor color) {
   TCustomControl::SetColor(color);
+  // The scene's background; clBtnFace, a system colour, becomes black there.
+  if (RootVisual != nullptr && RootVisual->FFrame != nullptr)
+    RootVisual->FFrame->SetSceneBackground(TColor2RGBA(color, 255));
   if (Stereo != nullptr) Stereo->Update(nullptr);
   Paint();
 }

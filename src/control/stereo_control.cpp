@@ -11,6 +11,7 @@
 #include <properties/d3_camera_prop.h>
 #include <properties/d3_common_light.h>
 #include <properties/d3_fog.h>
+#include <scene/rm_scene.h>
 #include <support/d3drm_bringup.h>
 
 #include <win32/gdi.h>
@@ -70,8 +71,9 @@ TStereoControl::~TStereoControl() {
   TD3Visual::ForgetDefOwner(RootVisual);  // no later visual goes under a freed root
   FreeAndNil(RootVisual);
   FreePresenter(Stereo);
-  FreeAndNil(D3Window);
+  FreeAndNil(D3Window);  // lets go of the scene
   Graph = GraphInfo{};
+  FreeAndNil(Scene);
   FreeAndNil(Sky);
   FreeAndNil(Ground);
   FreeAndNil(FD3);

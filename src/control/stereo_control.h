@@ -14,10 +14,20 @@
 // The device window is RMWindow. It is always made with its 2D part
 // (DirectDraw, the primary and a clipper on the control's window), which the
 // presenter needs for page flipping, and with its 3D part too while the
-// engine is enabled; Graph holds the window's interfaces. The 3D scene and
-// its default content, the object lists, picking and the scene's 2D handler
-// join the class with their subsystems; until then the scene objects and
-// the scene property objects (fog, light, camera) stay null.
+// engine is enabled; Graph holds the window's interfaces.
+//
+// The 3D scene: when the engine is enabled as Sync_2D_3D runs, the control
+// builds a scene (Scene) and its default content: the visual that wraps the
+// scene's root frame (RootVisual, the default owner of every later visual),
+// the camera, an ambient and a directional light, fog, and the sky and
+// ground panoramas, with the property objects Fog, Light and Camera that
+// act on them. The scene is attached to the device window and stays with
+// the control: a new device window (a driver change) gets the same scene,
+// with fog and camera applied again. Repaint renders it while the engine is
+// active, and the scene's common 2D callback (DefaultCommon2DHandler) draws
+// the captions of the visuals and copies the rendered picture onto the
+// screen inside the control's frame. Without the 3D part the scene objects
+// and the scene property objects stay null.
 //
 // Life cycle: construction makes the icons only; Loaded at run time makes
 // the engine object D3, the cursor timer, the palette (on palette
@@ -37,6 +47,7 @@
 #include <properties/d3_engine.h>
 
 class RMWindow;
+class RMScene;
 class TStereo;
 class TGlasses;
 class TD3Visual;
@@ -59,6 +70,7 @@ class TStereoControl : public TCustomControl {
   TStereo* Stereo = nullptr;     // made by Sync_2D_3D at run time
   TGlasses* Glasses = nullptr;   // made by Sync_2D_3D at run time
   RMWindow* D3Window = nullptr;  // made by SetD3Drv at run time; null when it could not be made
+  RMScene* Scene = nullptr;      // made by Sync_2D_3D while the engine is enabled
 
   // ---- Scene objects ------------------------------------------------------------
   // The device window's interfaces (no references held); zero until a
@@ -68,9 +80,10 @@ class TStereoControl : public TCustomControl {
   // the scene is built). The camera keeps the panoramas at its position,
   // scaled by these factors of its back distance.
   TD3Camera* D3Camera = nullptr;
-  // The visual that wraps the scene's root frame, and the scene's two
-  // default lights (owned; null until the scene is built). The fog, light
-  // and camera property objects apply their settings to these.
+  // The visual that wraps the scene's root frame (it holds the frame's one
+  // reference), and the scene's two default lights (owned; null until the
+  // scene is built). The fog, light and camera property objects apply their
+  // settings to these.
   TD3Visual* RootVisual = nullptr;
   TD3Light* AmbientLight = nullptr;
   TD3Light* DirectionalLight = nullptr;
@@ -159,8 +172,25 @@ class TStereoControl : public TCustomControl {
   // Enabled flag (run time only). A presenter that shows stereo output lets
   // go of the old window's surfaces first and resumes on the new window.
   // A window that cannot be made is reported on the debugger and leaves
-  // D3Window null.
+  // D3Window null. An existing scene is attached to the new window, which
+  // gets the fog and camera settings again.
   void SetD3Drv(DRV driver);
+
+  // The scene's common 2D callback. At the end of a frame (phase 4, or 5
+  // for an interlaced one) it draws the captions onto the render surface
+  // and stretches the whole surface onto the primary, inside the control's
+  // frame on the screen. Other phases draw nothing and give true; false
+  // when a surface is missing or unreadable.
+  virtual bool DefaultCommon2DHandler(GraphInfo info, D3DRECT area, int phase);
+  // Draws the name of every visible visual of Visuals whose caption switch
+  // is on, centred above the projection of its origin, in the control's
+  // font. A visual at or behind the camera, or at no finite place, gets no
+  // caption.
+  virtual void ShowObjCaptures(IDirectDrawSurface4* surface);
+  // The visual under client point (x, y): the first of Visuals named as
+  // the frame picked there. Null without a device window, on the
+  // background, on the root frame, or when no visual has that name.
+  virtual TD3Visual* GetObjectA(int x, int y);
 
   // The presenter's frame at run time, the background colour otherwise.
   void Paint() override;
@@ -183,6 +213,24 @@ class TStereoControl : public TCustomControl {
   void DeleteGlassesAndPresenter();
   // Whether `window` was made with everything `flags` asked for.
   static bool WindowWasMade(const RMWindow& window, int flags);
+  // The inset of the client picture inside the window: the bevel and the
+  // border width.
+  int FrameInset() const { return BevelWidth() + BorderWidth(); }
+
+  // Builds the scene and its default content, in place of an earlier one,
+  // and attaches it to the device window.
+  void BuildScene();
+  // Makes the default content of a new scene whose root frame is `root`.
+  void MakeSceneObjects(IDirect3DRMFrame3* root);
+  // Frees the default content and the scene (the window lets go of the
+  // scene first); the host's visuals stay in Visuals.
+  void FreeScene();
+  // Attaches Scene to D3Window, points RootVisual at its root frame, and
+  // applies fog and camera to the window's device and viewport.
+  void AttachScene();
+  // RootVisual's frame becomes `root`, whose reference it adopts; the
+  // frame it had is released unless it is `root` already.
+  void AdoptRootFrame(IDirect3DRMFrame3* root);
 
   TD3Visual* Fd3Selected = nullptr;
   TD3Fog* FFog = nullptr;
