@@ -3,10 +3,14 @@
 #include "pairdemo_run.h"
 #include "scene_options.h"
 #include "scratch_dir.h"
+#include "x_session.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -75,6 +79,63 @@ TEST(Scenedemo, ASnapshotShowsTheModelInFrontOfSkyAndGround) {
     EXPECT_GT(blue(image->At(x, 2)), red(image->At(x, 2))) << "sky at " << x;
     EXPECT_GT(green(image->At(x, 117)), blue(image->At(x, 117))) << "ground at " << x;
   }
+}
+
+// The window under Xvfb: a click on the model names it, a click on the sky
+// names nothing.
+TEST(ScenedemoWindow, AClickNamesTheObjectUnderThePointer) {
+  const auto folder = duopanel::test::ScratchDir();
+  std::string problem;
+  auto x = demo_test::XSession::Start(folder, &problem);
+  if (!x) GTEST_SKIP() << problem;
+  const auto model = folder / "square.x";
+  std::ofstream(model) << kSquare;
+  const std::map<std::string, std::string> environment{
+      {"DISPLAY", x->Display()},
+      {"LSAN_OPTIONS", std::string("suppressions=") + DUOPANEL_DEMO_LSAN_SUPPRESSIONS}};
+  const auto output = folder / "stdout.txt";
+  demo_test::ChildProcess demo({DUOPANEL_SCENEDEMO, model.string(), "--camera", "0,0,-10", "--size", "320x240"},
+                               demo_test::PairdemoEnvironment(folder, environment), folder, folder / "stderr.txt",
+                               output);
+  ASSERT_TRUE(demo.Started());
+
+  int left = 0, top = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool found = false;
+  while (!found && std::chrono::steady_clock::now() < until && demo.Running()) {
+    if (const auto ids = x->Run({"xdotool", "search", "--name", "^scenedemo$"})) {
+      std::istringstream idList(*ids);
+      std::string window;
+      if (idList >> window)
+        if (const auto shell = x->Run({"xdotool", "getwindowgeometry", "--shell", window})) {
+          std::istringstream lines(*shell);
+          int haveBoth = 0;
+          for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("X=")) left = std::stoi(line.substr(2)), ++haveBoth;
+            if (line.starts_with("Y=")) top = std::stoi(line.substr(2)), ++haveBoth;
+          }
+          found = haveBoth == 2;
+        }
+    }
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(found) << demo_test::ReadTextFile(folder / "stderr.txt");
+
+  // Clicks at a point of the view until the demo has said something new.
+  auto clickAt = [&](int vx, int vy) {
+    const std::size_t before = demo_test::ReadTextFile(output).size();
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      x->Run({"xdotool", "mousemove", std::to_string(left + vx), std::to_string(top + vy), "click", "1"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const std::string text = demo_test::ReadTextFile(output);
+      if (text.size() > before && text.back() == '\n') return text.substr(before);
+    }
+    return std::string();
+  };
+  EXPECT_EQ(clickAt(160, 120), "Picked: " + model.string() + "\n") << demo_test::ReadTextFile(folder / "stderr.txt");
+  EXPECT_EQ(clickAt(10, 10), "Nothing there\n");
+  EXPECT_TRUE(demo.Running()) << demo_test::ReadTextFile(folder / "stderr.txt");
+  demo.Stop();
 }
 
 }  // namespace
