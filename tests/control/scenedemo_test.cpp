@@ -82,7 +82,7 @@ TEST(Scenedemo, ASnapshotShowsTheModelInFrontOfSkyAndGround) {
 }
 
 // The window under Xvfb: a click on the model names it, a click on the sky
-// names nothing.
+// names nothing, and the arrow keys move the camera.
 TEST(ScenedemoWindow, AClickNamesTheObjectUnderThePointer) {
   const auto folder = duopanel::test::ScratchDir();
   std::string problem;
@@ -134,6 +134,14 @@ TEST(ScenedemoWindow, AClickNamesTheObjectUnderThePointer) {
   };
   EXPECT_EQ(clickAt(160, 120), "Picked: " + model.string() + "\n") << demo_test::ReadTextFile(folder / "stderr.txt");
   EXPECT_EQ(clickAt(10, 10), "Nothing there\n");
+  // The clicks gave the view the focus: the arrow keys move the camera
+  // right, past the square's edge, so the centre shows sky and ground.
+  std::vector<std::string> keys{"xdotool", "key", "--delay", "20"};
+  for (int i = 0; i < 12; ++i) keys.push_back("Right");
+  ASSERT_TRUE(x->Run(keys));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(clickAt(160, 120), "Nothing there\n");
+  EXPECT_EQ(clickAt(30, 120), "Picked: " + model.string() + "\n") << "the square is left of the centre now";
   EXPECT_TRUE(demo.Running()) << demo_test::ReadTextFile(folder / "stderr.txt");
   demo.Stop();
 }
