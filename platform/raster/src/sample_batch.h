@@ -3,10 +3,13 @@
 // colour key, and the choice of one of them for a draw.
 #pragma once
 
+#include "isa.h"
+
 #include "fragments.h"
 #include "sampler.h"
 
 namespace raster::detail {
+inline namespace RASTER_ISA {
 
 template <TextureFilter Filter, MipFilter Mip, TextureAddress U, TextureAddress V, bool Key>
 void SampleBatch(const Sampler& sampler, const SampleRequests& r, std::uint8_t* live,
@@ -70,4 +73,5 @@ inline SampleFn PickSampler(TextureFilter filter, MipFilter mip, TextureAddress 
                                          : PickSampleMip<TextureFilter::Nearest>(mip, u, v, key);
 }
 
+}  // namespace RASTER_ISA
 }  // namespace raster::detail

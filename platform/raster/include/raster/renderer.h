@@ -22,7 +22,14 @@
 // depth linearly in screen space, as Gouraud shading does.
 //
 // A Renderer allocates while it grows its vertex buffers, never per face.
-// It is not thread-safe: use one per thread.
+// It is not thread-safe: use one per thread. A large draw call is shared out
+// to a few worker threads of the Renderer's own (bands of rows of the
+// target, each drawn by one thread in the order of the primitives), which
+// gives exactly the pixels of one thread; Draw returns when all are done,
+// and the threads end with the Renderer.
+//
+// The pixel stages are built twice, for baseline x86-64 and for AVX2, and
+// the widest that the processor has is used; both give the same pixels.
 #pragma once
 
 #include <raster/fog.h>
@@ -41,6 +48,10 @@
 namespace raster {
 
 enum class TransformKind { World, View, Projection };
+
+// The vector instructions of the pixel stages: the widest the processor
+// has, or baseline x86-64 (SSE2) whatever it has.
+enum class SimdLevel { Widest, Baseline };
 
 // A rectangle of pixels, right and bottom exclusive.
 struct PixelRect {
@@ -111,6 +122,15 @@ class Renderer {
   void Draw(PrimitiveType type, std::span<const ScreenVertex> vertices,
             std::span<const std::uint32_t> indices);
 
+  // How many threads share a large draw (1: only the caller's). The default
+  // is DUOPANEL_RASTER_THREADS, else the processor count up to 8.
+  void SetThreadCount(int count);
+  int ThreadCount() const;
+
+  void SetSimdLevel(SimdLevel level) { simd_ = level; }
+  // True when this processor runs the wider pixel stages.
+  static bool HasWideSimd();
+
   struct Impl;
 
  private:
@@ -125,6 +145,7 @@ class Renderer {
   Fog fog_;
   RenderStates states_;
   const Texture* texture_ = nullptr;
+  SimdLevel simd_ = SimdLevel::Widest;
   std::unique_ptr<Impl> impl_;
 };
 
