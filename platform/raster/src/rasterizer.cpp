@@ -123,6 +123,18 @@ std::int64_t Rasterizer::DoubleArea(const RasterVertex& a, const RasterVertex& b
          (static_cast<std::int64_t>(c.x) - a.x) * (static_cast<std::int64_t>(b.y) - a.y);
 }
 
+bool Rasterizer::TriangleBands(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
+                               int* last) const {
+  const std::int64_t minY = std::min({a.y, b.y, c.y});
+  const std::int64_t maxY = std::max({a.y, b.y, c.y});
+  const std::int64_t yStart = std::max<std::int64_t>(top_, CeilDiv(minY - 8, 16));
+  const std::int64_t yEnd = std::min<std::int64_t>(bottom_ - 1, FloorDiv(maxY - 8, 16));
+  if (yStart > yEnd) return false;
+  *first = static_cast<int>(yStart / kBandRows);
+  *last = static_cast<int>(yEnd / kBandRows);
+  return true;
+}
+
 void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const RasterVertex& cIn) {
   std::int64_t area = DoubleArea(a, bIn, cIn);
   if (area == 0 || pipeline_ == nullptr) return;

@@ -54,6 +54,10 @@ class Rasterizer {
   static std::int64_t DoubleArea(const RasterVertex& a, const RasterVertex& b,
                                  const RasterVertex& c);
 
+  // The bands (row / kBandRows) from first to last that hold the rows of the
+  // scissor a triangle may cover; false when it covers none.
+  bool TriangleBands(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
+                     int* last) const;
   // Either winding; a triangle of zero area draws nothing.
   void Triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
   void Line(const RasterVertex& a, const RasterVertex& b);

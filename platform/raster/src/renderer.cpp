@@ -29,6 +29,9 @@ constexpr float kCoordinateLimit = 1 << 20;
 // Draws of fewer primitives than this stay on the caller's thread.
 constexpr std::size_t kPrimitivesToShare = 256;
 
+// Clears of fewer pixels than this stay on the caller's thread.
+constexpr std::int64_t kPixelsToShare = 1 << 17;
+
 // DUOPANEL_RASTER_THREADS, or the processor count up to 8 when unset or not
 // a number from 1 to 64.
 int DefaultThreadCount() {
@@ -40,6 +43,50 @@ int DefaultThreadCount() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
 }
+
+// The vertices of triangle t of a list, strip or fan, wound as drawn, and
+// the one whose colours flat shading takes.
+struct TriangleIndices {
+  std::uint32_t i0, i1, i2, provoking;
+};
+
+template <typename Indices>
+TriangleIndices TriangleAt(PrimitiveType type, const Indices& indices, std::size_t t) {
+  switch (type) {
+    case PrimitiveType::TriangleStrip:
+      // Every second triangle is turned round to keep the strip's winding.
+      if (t % 2 == 0) return {indices[t], indices[t + 1], indices[t + 2], indices[t]};
+      return {indices[t + 1], indices[t], indices[t + 2], indices[t]};
+    case PrimitiveType::TriangleFan:
+      return {indices[t + 1], indices[t + 2], indices[0], indices[t + 1]};
+    default:
+      return {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2], indices[3 * t]};
+  }
+}
+
+std::size_t TriangleCount(PrimitiveType type, std::size_t indices) {
+  switch (type) {
+    case PrimitiveType::TriangleList: return indices / 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: return indices >= 3 ? indices - 2 : 0;
+    default: return 0;
+  }
+}
+
+// The shares a triangle reaches, worked out once for all of them: share
+// `first` and the `more` shares after it (counting round), or none.
+struct Reach {
+  std::uint16_t first = 0;
+  std::uint16_t more = kNone;
+  static constexpr std::uint16_t kNone = 0xFFFF;
+
+  bool Includes(int share, int shares) const {
+    if (more == kNone) return false;
+    int ahead = share - first;
+    if (ahead < 0) ahead += shares;
+    return ahead <= more;
+  }
+};
 
 // Indices 0, 1, 2, ... for draws without an index array.
 struct SequentialIndices {
@@ -69,6 +116,7 @@ struct Renderer::Impl {
   std::vector<ClipVertex> clipped;
   std::vector<std::uint8_t> outcodes;
   std::vector<RasterVertex> projected;
+  std::vector<Reach> reach;  // per triangle, when shares draw a triangle draw
   Light activeLights[kMaxLights];
 
   // Fixed for one draw.
@@ -91,6 +139,9 @@ struct Renderer::Impl {
   void Point(Lane& lane, std::uint32_t i);
   template <typename Indices>
   void Primitives(Lane& lane, PrimitiveType type, const Indices& indices);
+  Reach ReachOf(const TriangleIndices& t, int shares) const;
+  template <typename Indices>
+  void SharedTriangles(Lane& lane, int share, int shares, PrimitiveType type, const Indices& indices);
 
   bool Culled(std::int64_t doubleArea) const {
     if (states.cull == CullMode::Clockwise) return doubleArea > 0;
@@ -352,22 +403,45 @@ void Renderer::Impl::Primitives(Lane& lane, PrimitiveType type, const Indices& i
       for (std::size_t i = 0; i + 1 < count; ++i) Line(lane, indices[i], indices[i + 1]);
       break;
     case PrimitiveType::TriangleList:
-      for (std::size_t i = 0; i + 2 < count; i += 3)
-        Triangle(lane, indices[i], indices[i + 1], indices[i + 2], indices[i]);
-      break;
     case PrimitiveType::TriangleStrip:
-      // Every second triangle is turned round to keep the strip's winding.
-      for (std::size_t i = 0; i + 2 < count; ++i) {
-        if (i % 2 == 0)
-          Triangle(lane, indices[i], indices[i + 1], indices[i + 2], indices[i]);
-        else
-          Triangle(lane, indices[i + 1], indices[i], indices[i + 2], indices[i]);
+    case PrimitiveType::TriangleFan:
+      for (std::size_t t = 0, n = TriangleCount(type, count); t < n; ++t) {
+        const TriangleIndices v = TriangleAt(type, indices, t);
+        Triangle(lane, v.i0, v.i1, v.i2, v.provoking);
       }
       break;
-    case PrimitiveType::TriangleFan:
-      for (std::size_t i = 1; i + 1 < count; ++i)
-        Triangle(lane, indices[i], indices[i + 1], indices[0], indices[i]);
-      break;
+  }
+}
+
+// What Triangle would find out first, for every share at once: nothing to
+// draw, or the shares whose bands it reaches (all of them when it is to be
+// clipped or is not filled, which Triangle then sorts out).
+Reach Renderer::Impl::ReachOf(const TriangleIndices& t, int shares) const {
+  const Reach none, all{0, static_cast<std::uint16_t>(shares - 1)};
+  const std::size_t n = clipped.size();
+  if (t.i0 >= n || t.i1 >= n || t.i2 >= n) return none;
+  const std::uint8_t c0 = outcodes[t.i0], c1 = outcodes[t.i1], c2 = outcodes[t.i2];
+  if (c0 & c1 & c2) return none;
+  if ((c0 | c1 | c2) != 0 || states.fill != FillMode::Solid) return all;
+  const RasterVertex& a = projected[t.i0];
+  const RasterVertex& b = projected[t.i1];
+  const RasterVertex& c = projected[t.i2];
+  const std::int64_t area = detail::Rasterizer::DoubleArea(a, b, c);
+  if (area == 0 || Culled(area)) return none;
+  int first, last;
+  if (!lanes[0]->rasterizer.TriangleBands(a, b, c, &first, &last)) return none;
+  if (last - first >= shares - 1) return all;
+  return {static_cast<std::uint16_t>(first % shares), static_cast<std::uint16_t>(last - first)};
+}
+
+// One share's part of a triangle draw whose reach is worked out.
+template <typename Indices>
+void Renderer::Impl::SharedTriangles(Lane& lane, int share, int shares, PrimitiveType type,
+                                     const Indices& indices) {
+  for (std::size_t t = 0, n = reach.size(); t < n; ++t) {
+    if (!reach[t].Includes(share, shares)) continue;
+    const TriangleIndices v = TriangleAt(type, indices, t);
+    Triangle(lane, v.i0, v.i1, v.i2, v.provoking);
   }
 }
 
@@ -387,20 +461,41 @@ void Renderer::Impl::Draw(Renderer& r, PrimitiveType type, std::span<const V> ve
     return;
   }
 
-  // Every share prepares a slice of the vertices, and once all are done
-  // draws every primitive into its own bands of rows.
+  // Every share prepares a slice of the vertices; once all are done, every
+  // share finds the bands of a slice of the triangles; and then each draws
+  // the primitives that reach its own bands, in their order.
   ShareLanes(shares);
+  auto slice = [&](std::size_t n, int share, std::size_t* first, std::size_t* last) {
+    *first = n * static_cast<std::size_t>(share) / static_cast<std::size_t>(shares);
+    *last = n * static_cast<std::size_t>(share + 1) / static_cast<std::size_t>(shares);
+  };
   auto prepare = [&](int share) {
     if (share >= shares) return;
-    const std::size_t n = vertices.size();
-    PrepareVertices(vertices, n * static_cast<std::size_t>(share) / static_cast<std::size_t>(shares),
-                    n * static_cast<std::size_t>(share + 1) / static_cast<std::size_t>(shares));
+    std::size_t first, last;
+    slice(vertices.size(), share, &first, &last);
+    PrepareVertices(vertices, first, last);
   };
   pool->Run(prepare);
-  auto draw = [&](int share) {
-    if (share < shares) Primitives(*lanes[share], type, indices);
-  };
-  pool->Run(draw);
+  const std::size_t triangles = TriangleCount(type, indices.size());
+  if (triangles == 0) {
+    auto draw = [&](int share) {
+      if (share < shares) Primitives(*lanes[share], type, indices);
+    };
+    pool->Run(draw);
+  } else {
+    reach.resize(triangles);
+    auto classify = [&](int share) {
+      if (share >= shares) return;
+      std::size_t first, last;
+      slice(triangles, share, &first, &last);
+      for (std::size_t t = first; t < last; ++t) reach[t] = ReachOf(TriangleAt(type, indices, t), shares);
+    };
+    pool->Run(classify);
+    auto draw = [&](int share) {
+      if (share < shares) SharedTriangles(*lanes[share], share, shares, type, indices);
+    };
+    pool->Run(draw);
+  }
   lanes[0]->rasterizer.SetRowShare(0, 1);
 }
 
@@ -423,6 +518,24 @@ bool Renderer::SetColorTarget(const ColorTarget& target) {
   viewport_ = {0, 0, target.width, target.height, 0, 1};
   if (depth_ && (depth_->width < color_.width || depth_->height < color_.height)) depth_.reset();
   return true;
+}
+
+void Renderer::ForRowBands(const PixelRect& rect, const std::function<void(const PixelRect&)>& fill) {
+  const std::int64_t area = std::int64_t{rect.right - rect.left} * (rect.bottom - rect.top);
+  const int rows = rect.bottom - rect.top;
+  const int shares = area < kPixelsToShare ? 1 : impl_->SharesFor(kPrimitivesToShare, rows);
+  if (shares == 1) {
+    fill(rect);
+    return;
+  }
+  auto part = [&](int share) {
+    if (share >= shares) return;
+    PixelRect band = rect;
+    band.top = rect.top + static_cast<int>(std::int64_t{rows} * share / shares);
+    band.bottom = rect.top + static_cast<int>(std::int64_t{rows} * (share + 1) / shares);
+    fill(band);
+  };
+  impl_->pool->Run(part);
 }
 
 void Renderer::SetThreadCount(int count) { impl_->threads = std::clamp(count, 1, 64); }

@@ -41,6 +41,7 @@
 #include <raster/vertex.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -134,6 +135,10 @@ class Renderer {
   struct Impl;
 
  private:
+  // Calls fill on parts of `rect` that together are all of it, a band of
+  // rows each, several at once when the rectangle is large.
+  void ForRowBands(const PixelRect& rect, const std::function<void(const PixelRect&)>& fill);
+
   ColorTarget color_;
   std::optional<DepthTarget> depth_;
   Viewport viewport_;
