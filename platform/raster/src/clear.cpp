@@ -65,11 +65,18 @@ void Renderer::ClearDepth(float z, const PixelRect* rect) {
   const std::uint32_t value = DepthValue(depth_->format, z);
   ForRowBands(r, [&](const PixelRect& band) {
     if (depth_->format == DepthFormat::Depth24) {
-      // The top byte of each word is not ours to clear.
+      // The top byte of each word is not ours to clear. (A copy of the
+      // value, which the stores cannot alias, lets the loop be vectorised.)
+      const std::uint32_t low = value;
+      const int count = band.right - band.left;
       for (int y = band.top; y < band.bottom; ++y) {
         std::uint8_t* p = depth_->Row(y) + band.left * 4;
-        for (int x = band.left; x < band.right; ++x, p += 4)
-          detail::DepthTraits<DepthFormat::Depth24>::Store(p, value);
+        for (int x = 0; x < count; ++x) {
+          std::uint32_t word;
+          std::memcpy(&word, p + 4 * x, 4);
+          word = (word & 0xFF000000u) | low;
+          std::memcpy(p + 4 * x, &word, 4);
+        }
       }
       return;
     }
