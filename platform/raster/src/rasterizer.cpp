@@ -189,10 +189,16 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
     for (; y <= bandEnd; ++y) {
       std::int64_t lo = xStart, hi = xEnd;
       for (const Edge& e : edges) e.Limit(lo, hi);
-      for (int x = static_cast<int>(lo); x <= hi; ++x) {
-        f.x[n] = x;
-        f.y[n] = y;
-        if (++n == kBatch) {
+      // The row's span in runs that fill up the batch.
+      for (int x = static_cast<int>(lo); x <= hi;) {
+        const int run = std::min(static_cast<int>(hi) - x + 1, kBatch - n);
+        for (int i = 0; i < run; ++i) {
+          f.x[n + i] = x + i;
+          f.y[n + i] = y;
+        }
+        n += run;
+        x += run;
+        if (n == kBatch) {
           f.count = n;
           pipeline_->Shade(planes, f);
           n = 0;
