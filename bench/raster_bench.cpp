@@ -13,7 +13,8 @@
 // Also at 1024x768 and 50k triangles: a dithered 16-bit target with a 16-bit
 // z-buffer, and split filters (bilinear magnification, nearest minification).
 // DUOPANEL_BENCH_DUMP=<folder> writes the last 1024x768 frame of each
-// renderer as a PPM file.
+// renderer as a PPM file; DUOPANEL_BENCH_THREADS=<n> makes "all threads" n
+// (default: the processor count) for both renderers.
 #include <benchmark/benchmark.h>
 
 #include <raster/renderer.h>
@@ -411,7 +412,7 @@ void PrintTable(const std::map<std::string, double>& ms, int allThreads) {
 
 int main(int argc, char** argv) {
   int allThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (const char* t = std::getenv("XTHREADS")) allThreads = std::atoi(t);
+  if (const char* n = std::getenv("DUOPANEL_BENCH_THREADS"); n != nullptr && std::atoi(n) > 0) allThreads = std::atoi(n);
   setenv("GALLIUM_DRIVER", "llvmpipe", 0);
   // First, while this process has no thread yet, llvmpipe on all threads.
   std::map<std::string, double> ms = RunThreadedMesaChild(argc, argv, allThreads);
