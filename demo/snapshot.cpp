@@ -3,6 +3,7 @@
 #include "form_values.h"
 #include "form_window.h"
 #include "image_file.h"
+#include "photo_input.h"
 #include "stereo_actions.h"
 
 #include <presenter/stereo.h>
@@ -64,7 +65,10 @@ RECT PlaceOnScreen(const ClientSize& size, const win32::ScreenMode& screen) {
 
 void LoadPair(TStereoControl& control, const SnapshotOptions& options) {
   try {
-    LoadStereoPair(control, options.leftFile, options.rightFile);
+    const PhotoSource source = options.pairFile.empty()
+                                   ? PhotoSource{options.leftFile, options.rightFile, {}, {}}
+                                   : PhotoSource{{}, {}, options.pairFile, options.layout};
+    ShowPhoto(control, ReadPhoto(source), options.fit);
   } catch (const Exception& error) {
     throw SnapshotError("cannot load the stereo pair: " + error.Message());
   }
@@ -76,6 +80,7 @@ void LoadPair(TStereoControl& control, const SnapshotOptions& options) {
 void ApplyOptions(TStereoControl& control, const SnapshotOptions& options) {
   TStereo& engine = *control.Stereo;
   if (options.mode) ChooseVideoMode(control, *options.mode);
+  if (options.composition) ChooseComposition(control, *options.composition);
   if (options.colorLeft || options.colorRight)
     ChooseEyeColors(control, options.colorLeft.value_or(engine.ColorLeft()),
                     options.colorRight.value_or(engine.ColorRight()));

@@ -23,9 +23,8 @@ std::unique_ptr<TStereoControl> MakeFormControl(HWND parent, int left, int top, 
   return control;
 }
 
-void LoadStereoPair(TStereoControl& control, const AnsiString& leftFile, const AnsiString& rightFile) {
-  control.Stereo->LeftBitmap->LoadFromFile(leftFile);
-  control.Stereo->RightBitmap->LoadFromFile(rightFile);
+void ChooseComposition(TStereoControl& control, StereoComposition composition) {
+  control.Stereo->SetComposition(composition);
 }
 
 void SwitchStereo(TStereoControl& control, bool on) {

@@ -10,6 +10,11 @@
 //
 // Modes: 0 mono view, 1 row-interlaced, 2 over/under, 3 page flipping,
 // 4 colour anaglyph, 5 left/right. A number outside 0..5 composes nothing.
+// Beside the modes, a composition of its own (compositions.h: Dubois
+// anaglyphs, column and checkerboard interleave, squeezed halves) may be
+// chosen with SetComposition; while stereo output runs with one chosen, it
+// composes the frame instead of the mode and the active mode is 0, so the
+// flip thread shows no pages.
 //
 // Threads: everything runs on the control's thread except Flip, which the
 // flip thread calls. The two share the shown surfaces, the show rectangles,
@@ -25,6 +30,7 @@
 #include <condition_variable>
 
 #include <ddraw/ddraw.h>
+#include <presenter/compositions.h>
 #include <presenter/control_first_mutex.h>
 #include <vcl/bitmap.h>
 #include <vcl/canvas.h>
@@ -131,6 +137,14 @@ class TStereo : public TPersistent {
   void SetActive(bool on);
   bool Active() const { return FActive; }
 
+  // The composition stereo output shows instead of the mode (kNone: the
+  // mode's). Choosing one stops stereo output, as choosing a mode does.
+  StereoComposition Composition() const { return FComposition; }
+  void SetComposition(StereoComposition composition);
+  // The composition in effect: the chosen one from the last activation,
+  // kNone after a deactivation.
+  StereoComposition ActiveComposition() const { return FActiveComposition; }
+
   // ---- Surfaces and geometry -----------------------------------------------------
   // Creates the shown, page and cursor surfaces (reusing them when they exist
   // at the screen's depth); true when all exist.
@@ -209,6 +223,11 @@ class TStereo : public TPersistent {
   void ComposePageFlipping(const CompositionPass& pass);
   void ComposeAnaglyph(const CompositionPass& pass);
   void ComposeLeftRight(const CompositionPass& pass);
+  void ComposeExtra(const CompositionPass& pass);
+  // One eye's view for ComposeExtra: `eye` at `target` from `source`, the
+  // owner's colour around it, `icon` at the icon position when shown.
+  void BuildEyeView(TBitmap* view, TBitmap* eye, const TRect& target, const TRect& source, TBitmap* icon,
+                    const CompositionPass& pass);
   void BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
                  TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown, TRect& showRect);
   bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page, IDirectDrawSurface4* shown,
@@ -257,6 +276,10 @@ class TStereo : public TPersistent {
   TBitmap* FTintLeft = nullptr;
   TBitmap* FTintRight = nullptr;
   TBitmap* FIconWork = nullptr;
+  StereoComposition FComposition = StereoComposition::kNone;
+  StereoComposition FActiveComposition = StereoComposition::kNone;
+  TBitmap* FViewLeft = nullptr;   // the eye views a composition is made of
+  TBitmap* FViewRight = nullptr;
   TBitmap* FCursorLeft = nullptr;
   TBitmap* FCursorRight = nullptr;
   TBitmap* FCursorShape = nullptr;
