@@ -126,7 +126,7 @@ struct Renderer::Impl {
   Impl() { lanes.push_back(std::make_unique<Lane>()); }
 
   bool Begin(Renderer& r, bool screenSpace);
-  int SharesFor(std::size_t primitives, int rows);
+  int SharesFor(int rows);
   void ShareLanes(int shares);
   bool Project(const ClipVertex& v, RasterVertex* out) const;
   void SetFlatColor(const ClipVertex& provoking, RasterVertex* v) const;
@@ -230,11 +230,10 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
   return true;
 }
 
-// How many lanes draw a draw call of `primitives` over `rows` rows: one for
-// small work, where waking the pool costs more than it saves, else as many as
-// there are threads and at least two bands of rows for each.
-int Renderer::Impl::SharesFor(std::size_t primitives, int rows) {
-  if (threads <= 1 || primitives < kPrimitivesToShare) return 1;
+// How many threads share work over `rows` rows: as many as there are, but
+// no more than leaves two bands of rows for each. Makes the pool if needed.
+int Renderer::Impl::SharesFor(int rows) {
+  if (threads <= 1) return 1;
   const int bands = rows / detail::Rasterizer::kBandRows;
   const int shares = std::min(threads, bands / 2);
   if (shares <= 1) return 1;
@@ -454,7 +453,9 @@ void Renderer::Impl::Draw(Renderer& r, PrimitiveType type, std::span<const V> ve
   clipped.resize(vertices.size());
   outcodes.resize(vertices.size());
   projected.resize(vertices.size());
-  const int shares = SharesFor(indices.size() / 3, r.color_.height);
+  // Small draws stay on this thread: waking the pool would cost more than
+  // it saves.
+  const int shares = indices.size() / 3 < kPrimitivesToShare ? 1 : SharesFor(r.color_.height);
   if (shares == 1) {
     PrepareVertices(vertices, 0, vertices.size());
     Primitives(*lanes[0], type, indices);
@@ -523,7 +524,7 @@ bool Renderer::SetColorTarget(const ColorTarget& target) {
 void Renderer::ForRowBands(const PixelRect& rect, const std::function<void(const PixelRect&)>& fill) {
   const std::int64_t area = std::int64_t{rect.right - rect.left} * (rect.bottom - rect.top);
   const int rows = rect.bottom - rect.top;
-  const int shares = area < kPixelsToShare ? 1 : impl_->SharesFor(kPrimitivesToShare, rows);
+  const int shares = area < kPixelsToShare ? 1 : impl_->SharesFor(rows);
   if (shares == 1) {
     fill(rect);
     return;
