@@ -33,15 +33,18 @@ constexpr std::size_t kPrimitivesToShare = 256;
 constexpr std::int64_t kPixelsToShare = 1 << 17;
 
 // DUOPANEL_RASTER_THREADS, or the processor count up to 8 when unset or not
-// a number from 1 to 64.
+// a number from 1 to 64; read once.
 int DefaultThreadCount() {
-  if (const char* text = std::getenv("DUOPANEL_RASTER_THREADS"); text != nullptr && *text != 0) {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (*end == 0 && n >= 1 && n <= 64) return static_cast<int>(n);
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
+  static const int count = [] {
+    if (const char* text = std::getenv("DUOPANEL_RASTER_THREADS"); text != nullptr && *text != 0) {
+      char* end = nullptr;
+      const long n = std::strtol(text, &end, 10);
+      if (*end == 0 && n >= 1 && n <= 64) return static_cast<int>(n);
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
+  }();
+  return count;
 }
 
 // The vertices of triangle t of a list, strip or fan, wound as drawn, and
