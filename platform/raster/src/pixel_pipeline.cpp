@@ -22,13 +22,6 @@ void PixelPipeline::Configure(const Setup& setup) {
     avx2::ChooseStages(setup, &context_, &stages_);
   else
     baseline::ChooseStages(setup, &context_, &stages_);
-
-  attributes_ = 1u << kRed | 1u << kGreen | 1u << kBlue | 1u << kAlpha;
-  if (depth) attributes_ |= 1u << kZ;
-  if (stages_.texture != nullptr) attributes_ |= 1u << kQ | 1u << kUQ | 1u << kVQ;
-  if (stages_.specular != nullptr)
-    attributes_ |= 1u << kSpecularRed | 1u << kSpecularGreen | 1u << kSpecularBlue;
-  if (stages_.fog != nullptr) attributes_ |= 1u << kFog;
 }
 
 void PixelPipeline::Shade(const Planes& planes, Fragments& f) {

@@ -70,8 +70,6 @@ class PixelPipeline {
 
   // True when the configured draw writes no pixel at all (depth test Never).
   bool DrawsNothing() const { return drawsNothing_; }
-  // The attributes the configured stages read: bit k for Attribute k.
-  std::uint32_t Attributes() const { return attributes_; }
 
   // Shades and writes the fragments (x and y filled in, inside the target
   // and the depth target) with attributes from the planes.
@@ -80,7 +78,6 @@ class PixelPipeline {
  private:
   PixelContext context_;
   Stages stages_;
-  std::uint32_t attributes_ = 0;
   bool drawsNothing_ = true;
 };
 

@@ -171,7 +171,6 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   const float cx = static_cast<float>(xStart) + 0.5f - x0;
   const float cy = static_cast<float>(yStart) + 0.5f - y0;
   for (int k = 0; k < kAttributeCount; ++k) {
-    if ((attributes_ >> k & 1) == 0) continue;
     const float d1 = v1->attr[k] - v0->attr[k];
     const float d2 = v2->attr[k] - v0->attr[k];
     planes.dx[k] = (d1 * dy2 - d2 * dy1) * invArea;

@@ -41,9 +41,6 @@ class Rasterizer {
   // Pixels with left <= x < right and top <= y < bottom may be drawn.
   void SetScissor(int left, int top, int right, int bottom);
   void SetPipeline(PixelPipeline* pipeline) { pipeline_ = pipeline; }
-  // The attributes the pipeline reads (bit k for Attribute k); planes are
-  // set up only for these, the others read as 0.
-  void SetAttributes(std::uint32_t mask) { attributes_ = mask; }
   // Draw only the rows of bands share, share + shares, ... (0 of 1: all).
   void SetRowShare(int share, int shares);
 
@@ -72,7 +69,6 @@ class Rasterizer {
   PixelPipeline* pipeline_ = nullptr;
   Fragments batch_;
   int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-  std::uint32_t attributes_ = (1u << kAttributeCount) - 1;
   int share_ = 0, shares_ = 1;
 };
 

@@ -184,7 +184,6 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
   pixels.baselineOnly = r.simd_ == SimdLevel::Baseline;
   lane.pipeline.Configure(pixels);
   if (lane.pipeline.DrawsNothing()) return false;
-  lane.rasterizer.SetAttributes(lane.pipeline.Attributes());
 
   detail::VertexStage::Setup geometry;
   geometry.world = r.world_;
