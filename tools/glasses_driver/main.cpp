@@ -7,7 +7,9 @@
 // start) and serves the commands that programs send to its hidden window
 // "Vireo Stereo Driver" of class "TStereoControl" until it is told to exit or
 // receives SIGTERM. "on" or "off" switches the glasses at start; without either they
-// keep the recorded state. Only one driver of each kind runs at a time.
+// keep the recorded state. Only one driver of each kind runs at a time: the
+// first holds a lock on its key for as long as it runs, and a second one
+// says so and stops.
 //
 // --duoview makes it the Duoview driver instead: the window is titled
 // "Duoview Desk" (same class) and the configuration is in the key
@@ -17,6 +19,7 @@
 #include "configuration.h"
 #include "driver_window.h"
 #include "identity.h"
+#include "instance_lock.h"
 #include "log.h"
 #include "termination_signals.h"
 
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -89,6 +93,19 @@ int main(int argc, char** argv) {
   }
   vireo::SetLogName(options->identity->logName);
 
+  // Before the registry is touched: a start held up there still ends on a
+  // signal.
+  vireo::TerminationWatch watch;
+  if (!watch.Running()) {
+    vireo::Log("cannot start: no thread to watch for termination signals");
+    return kExitFailure;
+  }
+  std::string problem;
+  const auto lock = vireo::InstanceLock::Take(*options->identity, problem);
+  if (!lock) {
+    vireo::Log("cannot start: " + problem + "; this one stops");
+    return kExitFailure;
+  }
   win32::EnableRemoteWindows();
   if (FindWindowA(vireo::kWindowClass, options->identity->windowTitle)) {
     vireo::Log("another driver is already running; this one stops");
@@ -101,11 +118,9 @@ int main(int argc, char** argv) {
     vireo::Log("cannot start: the driver window cannot be created and shared");
     return kExitFailure;
   }
-  const vireo::TerminationWatch watch(window.Handle());
-  if (!watch.Running()) {
-    vireo::Log("cannot start: no thread to watch for termination signals");
-    return kExitFailure;
-  }
+  watch.Attach(window.Handle());
   vireo::Log("ready");
-  return window.Run();
+  const int status = window.Run();
+  watch.Stop();  // before the window goes
+  return status;
 }

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -30,15 +31,17 @@ void BlockTerminationSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-TerminationWatch::TerminationWatch(HWND window) {
+TerminationWatch::TerminationWatch() {
   try {
-    thread_ = std::thread([this, window] { Watch(window); });
+    thread_ = std::thread([this] { Watch(); });
   } catch (const std::system_error&) {
     // Running() tells.
   }
 }
 
-TerminationWatch::~TerminationWatch() {
+TerminationWatch::~TerminationWatch() { Stop(); }
+
+void TerminationWatch::Stop() {
   if (!thread_.joinable()) return;
   ending_ = true;
   // The signals are blocked everywhere but in the watcher's sigwait, so this
@@ -47,12 +50,17 @@ TerminationWatch::~TerminationWatch() {
   thread_.join();
 }
 
-void TerminationWatch::Watch(HWND window) {
+void TerminationWatch::Watch() {
   const sigset_t signals = TerminationSignals();
   int signal = 0;
   while (sigwait(&signals, &signal) != 0) {
   }
   if (ending_) return;
+  const HWND window = window_;
+  if (window == nullptr) {
+    Log(std::string("received SIG") + sigabbrev_np(signal) + " while starting; stopping");
+    std::_Exit(kExitSignalledWhileStarting);
+  }
   Log(std::string("received SIG") + sigabbrev_np(signal) + "; shutting down");
   PostMessageA(window, WM_CLOSE, 0, 0);
 }
