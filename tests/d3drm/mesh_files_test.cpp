@@ -2,7 +2,11 @@
 // files and memory, with textures; saving and loading again; damaged files.
 #include "rm_fixture.h"
 
+#include <child_within.h>
+
 #include <sys/stat.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -244,10 +248,12 @@ TEST_F(MeshFileTest, AFifoIsNotAFileAndIsNotWaitedOn) {
   const auto fifo = Scratch("fifo.x");
   std::filesystem::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  Held<IDirect3DRMMeshBuilder3> cube(NewCube());
-  EXPECT_EQ(cube->Load(const_cast<char*>(fifo.c_str()), nullptr, D3DRMLOAD_FIRST, nullptr, nullptr),
-            D3DRMERR_FILENOTFOUND);
-  EXPECT_EQ(cube->GetFaceCount(), 6);
+  const int result = duopanel::test::RunInChildWithin(std::chrono::seconds(20), [&] {
+    Held<IDirect3DRMMeshBuilder3> cube(NewCube());
+    const HRESULT loaded = cube->Load(const_cast<char*>(fifo.c_str()), nullptr, D3DRMLOAD_FIRST, nullptr, nullptr);
+    return loaded == D3DRMERR_FILENOTFOUND && cube->GetFaceCount() == 6 ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
   std::filesystem::remove(fifo);
 }
 

@@ -1,6 +1,7 @@
 // The caps that keep a hostile file from costing more than a sane one.
 #include "xfile_test_support.h"
 
+#include <child_within.h>
 #include <scratch_dir.h>
 #include <xfile/flatten.h>
 #include <xfile/writer.h>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 namespace xfile {
 namespace {
@@ -145,23 +145,14 @@ TEST(ReadBudget, RunningOutOfMemoryIsABadFile) {
 TEST(ReadDocument, AFifoIsRefusedWithoutBlocking) {
   const auto path = duopanel::test::ScratchDir() / "fifo.x";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  // Run where a read that blocks cannot hang the test: a child, killed
-  // after a while.
-  const pid_t child = fork();
-  if (child == 0) {
-    auto document = ReadDocument(path);
-    _exit(!document.ok() && Mentions(document.error(), "not a regular file") ? 0 : 1);
-  }
-  int status = 0;
-  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
-    if (waited == 2000) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "reading a FIFO blocked";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(duopanel::test::RunInChildWithin(std::chrono::seconds(20),
+                                             [&] {
+                                               auto document = ReadDocument(path);
+                                               return !document.ok() && Mentions(document.error(), "not a regular file")
+                                                          ? 0
+                                                          : 1;
+                                             }),
+            0);
 }
 
 TEST(SceneMesh, NormalsOfAMeshWithoutFacesSurviveASave) {

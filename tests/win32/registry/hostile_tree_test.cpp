@@ -3,44 +3,23 @@
 // many values. Each costs a bounded time and gives a clear error.
 #include "registry_fixture.h"
 
+#include <child_within.h>
+
 #include <win32/debug.h>
 #include <win32/settings.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 
 namespace registry_test {
 namespace {
 
-constexpr int kTimedOut = -1;
-
-// Runs `body` in a child process and gives its exit status, or kTimedOut
-// (the child killed) when it has not ended within `limit`: a registry call
-// that blocks forever fails the test instead of hanging it.
-int RunInChildWithin(std::chrono::seconds limit, const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return kTimedOut;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using duopanel::test::RunInChildWithin;
 
 class HostileTree : public RegistryTest {};
 
