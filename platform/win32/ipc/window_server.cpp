@@ -211,9 +211,10 @@ void WindowServer::Run() {
 }
 
 void WindowServer::Accept(int listener, HWND hwnd, std::vector<Connection>& connections) {
+  int dropped = 0;
   for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
     UniqueFd socket(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!socket) return;
+    if (!socket) break;
     if (!PeerIsOurUser(socket.get())) {
       Report("refused a connection from another user");
       continue;
@@ -229,11 +230,13 @@ void WindowServer::Accept(int listener, HWND hwnd, std::vector<Connection>& conn
     if (connections.size() >= kMaxConnections) {
       // Connections are kept in the order they came, so this is the one
       // that has been idle longest.
-      Report("too many connections at once; the oldest was closed");
       connections.erase(connections.begin());
+      ++dropped;
     }
     connections.push_back(std::move(c));
   }
+  if (dropped > 0)
+    Report("too many connections at once; the " + std::to_string(dropped) + " idle longest were closed");
 }
 
 bool WindowServer::Advance(Connection& c) {
@@ -257,20 +260,24 @@ bool WindowServer::Advance(Connection& c) {
 }
 
 void WindowServer::Dispatch(Connection& c) {
-  if (c.request->kind != RequestKind::kSend) {
-    const auto reply = EncodeReply(Serve(c));
-    SendAll(c.socket.get(), reply.data(), reply.size(), Clock::now() + kReplyDeadline);
-    return;
+  if (c.request->kind == RequestKind::kSend) {
+    std::lock_guard lock(mutex_);
+    if (waitingSends_.size() < kMaxWaitingSends) {
+      waitingSends_.push_back(std::move(c));
+      if (!delivering_) StartDelivering();
+      return;
+    }
   }
-  std::lock_guard lock(mutex_);
-  if (waitingSends_.size() >= kMaxWaitingSends) {
+  Reply reply{ReplyStatus::kBusy, 0};
+  if (c.request->kind == RequestKind::kSend)
     Report("too many messages wait for a window; one was refused");
-    const auto reply = EncodeReply({ReplyStatus::kBusy, 0});
-    SendAll(c.socket.get(), reply.data(), reply.size(), Clock::now() + kReplyDeadline);
-    return;
-  }
-  waitingSends_.push_back(std::move(c));
-  if (delivering_) return;
+  else
+    reply = Serve(c);
+  const auto bytes = EncodeReply(reply);
+  SendAll(c.socket.get(), bytes.data(), bytes.size(), Clock::now() + kReplyDeadline);
+}
+
+void WindowServer::StartDelivering() {
   try {
     std::thread([this] { Deliver(); }).detach();
     delivering_ = true;

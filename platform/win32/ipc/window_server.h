@@ -80,7 +80,8 @@ class WindowServer {
   bool Advance(Connection& connection);
   // Answers a whole request, or hands a sent message to the delivery thread.
   void Dispatch(Connection& connection);
-  void Deliver();  // the delivery thread
+  void StartDelivering();  // with mutex_ held
+  void Deliver();           // the delivery thread
   Reply Serve(Connection& connection);
   bool IsShared(HWND hwnd);
 
