@@ -4,6 +4,7 @@
 
 #include <control/stereo_control.h>
 #include <glasses/glasses.h>
+#include <presenter/bitmap_bounds.h>
 #include <presenter/composition_pass.h>
 #include <presenter/copy_interlaced.h>
 #include <presenter/pixel_rows.h>
@@ -26,8 +27,6 @@ class CompositionGuard {
   CompositionGuard(const CompositionGuard&) = delete;
   CompositionGuard& operator=(const CompositionGuard&) = delete;
 };
-
-TRect BoundsOf(TBitmap* bitmap) { return TRect{0, 0, bitmap->Width(), bitmap->Height()}; }
 
 // The margin a page window keeps around the view it slides to.
 constexpr int kBufMargin = 10;

@@ -4,6 +4,7 @@
 
 #include <control/stereo_control.h>
 #include <glasses/glasses.h>
+#include <presenter/bitmap_bounds.h>
 #include <support/service3d.h>
 
 #include <vcl/screen.h>
@@ -42,11 +43,7 @@ constexpr TColor kNearBlack = 0x080808;
 // The size of the bitmap a cursor is rendered into.
 constexpr int kCursorSide = 32;
 
-TRect BoundsOf(TBitmap* bitmap) { return TRect{0, 0, bitmap->Width(), bitmap->Height()}; }
-
 TRect RectAt(int x, int y, TBitmap* image) { return TRect{x, y, x + image->Width(), y + image->Height()}; }
-
-bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // `r` when any of it lies inside `area`, otherwise (0,0,0,0).
 TRect HiddenOutside(const TRect& r, const TRect& area) {

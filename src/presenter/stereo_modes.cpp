@@ -3,6 +3,7 @@
 #include "stereo.h"
 
 #include <control/stereo_control.h>
+#include <presenter/bitmap_bounds.h>
 #include <presenter/composition_pass.h>
 #include <presenter/copy_interlaced.h>
 #include <presenter/pixel_rows.h>
@@ -12,10 +13,6 @@
 
 namespace {
 
-TRect BoundsOf(TBitmap* bitmap) { return TRect{0, 0, bitmap->Width(), bitmap->Height()}; }
-
-bool IsEmptyArea(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 void FillWith(TBitmap* bitmap, const TRect& area, TColor color) {
   bitmap->Canvas()->Brush()->SetColor(color);
   bitmap->Canvas()->FillRect(area);
@@ -24,7 +21,7 @@ void FillWith(TBitmap* bitmap, const TRect& area, TColor color) {
 // The pieces of `a` outside `b` (Sub), or `a` whole when `b` misses it.
 int SubOrWhole(const TRect& a, const TRect& b, RECT* out) {
   if (a.right <= a.left || a.bottom <= a.top) return 0;
-  if (IsEmptyArea(And(a, b))) {
+  if (IsEmpty(And(a, b))) {
     out[0] = a;
     return 1;
   }

@@ -56,3 +56,5 @@ LONG ScaledEdge(LONG edge, double factor) {
 TRect Scale(TRect r, double sx, double sy) {
   return TRect{ScaledEdge(r.left, sx), ScaledEdge(r.top, sy), ScaledEdge(r.right, sx), ScaledEdge(r.bottom, sy)};
 }
+
+bool IsEmpty(TRect r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -22,6 +22,9 @@ TRect New(int left, int top, int right, int bottom);
 // edges do not).
 TRect And(TRect a, TRect b);
 
+// Whether `r` covers no pixel (right <= left or bottom <= top).
+bool IsEmpty(TRect r);
+
 bool IsSizeEqual(TRect a, TRect b);
 bool IsEqual(TRect a, TRect b);
 

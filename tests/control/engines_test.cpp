@@ -2,6 +2,7 @@
 // second synchronisation and the glasses link chosen by the driver found.
 #include "control_fixture.h"
 
+#include <d3d/offered_formats.h>
 #include <device/rm_window.h>
 #include <glasses/glasses.h>
 #include <presenter/flip_thread.h>
@@ -32,11 +33,16 @@ TEST_F(DeviceWindow, ADriverChangeReplacesTheWindowAndReleasesTheOld) {
   EXPECT_EQ(oldPrimary->Release(), 0u);
 }
 
-// With the engine enabled the window is asked for its 3D part, which no
-// device window has yet: the window reports, the control writes its own
-// line and goes on without a window; the presenter composes in 2D.
+// With the engine enabled the window is asked for its 3D part, which a
+// device offering no z-buffer cannot give: the window reports, the control
+// writes its own line and goes on without a window; the presenter composes
+// in 2D.
 TEST_F(DeviceWindow, AWindowThatCannotBeMadeLeavesNoWindowAndTheControlGoesOnIn2D) {
   auto control = LoadedControl();
+  d3d::OfferedFormats noZBuffers = d3d::DefaultOfferedFormats();
+  noZBuffers.hal.zBuffers.clear();
+  noZBuffers.rgb.zBuffers.clear();
+  d3d::OverrideOfferedFormats(noZBuffers);
   control->D3()->SetEnabled(true);
   control->D3()->SetDriver(drSoft);
   EXPECT_EQ(control->D3Window, nullptr);
@@ -52,6 +58,7 @@ TEST_F(DeviceWindow, AWindowThatCannotBeMadeLeavesNoWindowAndTheControlGoesOnIn2
   control->D3()->SetEnabled(false);
   control->D3()->SetDriver(drHard);
   EXPECT_NE(control->D3Window, nullptr);
+  d3d::UseOfferedFormatsFromSettings();
 }
 
 // Stopping stereo output keeps the page surfaces for the next start; a

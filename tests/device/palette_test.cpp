@@ -203,7 +203,7 @@ TEST_F(PrimaryPalette, FillsTheRestWithBlack) {
 }
 
 TEST_F(PrimaryPalette, NeedsDirectDrawAndAPrimary) {
-  RMWindow window(hwnd_, 0, 0, kRMWindow3D, 2, 0);  // fails, holding nothing
+  RMWindow window(hwnd_, 0, 0, kRMWindow3D, 2, 12);  // no such depth: fails, holding nothing
   win32::ClearDebugOutput();
   const PALETTEENTRY red{255, 0, 0, 0};
   EXPECT_EQ(window.SetPalette(1, &red), APPERR_NOT_INITIALIZED);

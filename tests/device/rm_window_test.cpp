@@ -74,14 +74,15 @@ TEST_F(RMWindowTwoD, ReleaseAllInterfaceClearsEveryPointer) {
   window.ReleaseAllInterface();  // twice is harmless
 }
 
-TEST_F(RMWindowTwoD, AskedForThe3DPartFailsOnceAndHoldsNothing) {
-  RMWindow window(hwnd_, 0, 0, kRMWindow3D, 2, 0);
+// A render depth outside 1, 2, 4, 8, 16, 24 and 32 bits cannot be had.
+TEST_F(RMWindowTwoD, AFailed3DPartIsReportedOnceAndHoldsNothing) {
+  RMWindow window(hwnd_, 0, 0, kRMWindow3D, 2, 12);
   EXPECT_FALSE(window.isValid());
   EXPECT_EQ(window.GetDD2(), nullptr);
   EXPECT_EQ(window.GetPrimary(), nullptr);
   EXPECT_EQ(window.GetClipper(), nullptr);
-  EXPECT_EQ(DebugOutput(), "Test app: DD/D3D Error = DDERR_UNSUPPORTED\r\n\r\n");
-  EXPECT_EQ(window.CreateOffScreenDevice(hwnd_, 0, 0, kRMWindow3D | kRMWindowSoftware, 2, 16), 0);
+  EXPECT_EQ(DebugOutput(), "Test app: DD/D3D Error = DDERR_INVALIDPIXELFORMAT\r\n\r\n");
+  EXPECT_EQ(window.CreateOffScreenDevice(hwnd_, 0, 0, kRMWindow3D | kRMWindowSoftware, 2, 12), 0);
   EXPECT_TRUE(win32::RecordedMessageBoxes().empty());
 }
 
