@@ -39,9 +39,13 @@ std::optional<InstanceLock> InstanceLock::Take(const Identity& identity, std::st
   }
   const std::string path = *folder + "/" + win32::SanitizedFileName(identity.configKey) + ".lock";
   win32::UniqueFd file(open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file) {
+    problem = "cannot open the lock file " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
   struct stat info {};
-  if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    problem = "cannot use the lock file " + path + (file ? ": not a regular file" : std::string(": ") + std::strerror(errno));
+  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    problem = "the lock file " + path + " is not a regular file";
     return std::nullopt;
   }
   while (flock(file.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -98,10 +98,9 @@ Error OutOfMemory() { return BadFile("not enough memory to read the file"); }
 namespace detail {
 
 std::size_t BudgetFor(std::size_t inputBytes, const ReadLimits& limits) {
+  const std::size_t perByte = limits.builtBytesPerInputByte;
   const std::size_t most = std::numeric_limits<std::size_t>::max();
-  const std::size_t proportional = limits.builtBytesPerInputByte != 0 && inputBytes > most / limits.builtBytesPerInputByte
-                                       ? most
-                                       : inputBytes * limits.builtBytesPerInputByte;
+  const std::size_t proportional = perByte != 0 && inputBytes > most / perByte ? most : inputBytes * perByte;
   return std::min(std::max(proportional, limits.minBuiltBytes), limits.maxBuiltBytes);
 }
 

@@ -37,7 +37,8 @@ std::size_t MeshBytes(const Mesh& mesh) {
                       PolygonBytes(mesh.normalFaces) + mesh.textureCoords.size() * sizeof(TexCoord) +
                       mesh.vertexColors.size() * sizeof(IndexedColor) +
                       mesh.faceMaterials.size() * sizeof(std::uint32_t);
-  for (const Material& material : mesh.materials) bytes += sizeof(Material) + material.name.size() + material.textureFilename.size();
+  for (const Material& material : mesh.materials)
+    bytes += sizeof(Material) + material.name.size() + material.textureFilename.size();
   return bytes;
 }
 
