@@ -102,7 +102,7 @@ TEST(ReadBudget, WhatTheDocumentLeavesBoundsTheScene) {
 }
 
 // The address space the process uses now, in bytes.
-std::size_t AddressSpaceInUse() {
+[[maybe_unused]] std::size_t AddressSpaceInUse() {
   std::ifstream statm("/proc/self/statm");
   std::size_t pages = 0;
   statm >> pages;
