@@ -1,5 +1,6 @@
 // Speed of the stereo presenter on a 1920 x 1080 control with 2000 x 1500
-// eye images (32 bits): one composition pass per stereo mode, one stereo
+// eye images (32 bits): one composition pass per stereo mode and per
+// composition chosen beside the modes, one stereo
 // cursor draw, and one flip cycle with both flip events signalled, each set
 // beside a memcpy of the frame bitmap measured in the same run (the ratios
 // are printed at the end).
@@ -111,6 +112,22 @@ void BM_Compose(benchmark::State& state) {
 BENCHMARK(BM_Compose)
     ->ArgName("mode")
     ->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// One composition pass with a composition chosen beside the modes (its
+// number in kStereoCompositions), stereo output on.
+void BM_ComposeComposition(benchmark::State& state) {
+  TStereo& stereo = Bench::Get().stereo();
+  const StereoComposition composition = kStereoCompositions[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(CompositionName(composition)));
+  stereo.SetComposition(composition);
+  stereo.SetActive(true);
+  for (auto _ : state) stereo.Update(nullptr);
+  stereo.SetComposition(StereoComposition::kNone);
+}
+BENCHMARK(BM_ComposeComposition)
+    ->ArgName("composition")
+    ->DenseRange(1, static_cast<int>(kStereoCompositions.size()) - 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // The stereo cursor moved and drawn, in the mono view and the anaglyph.

@@ -15,6 +15,9 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The pipe the handler writes to: a write is all a signal handler may do.
 int gPipe[2] = {-1, -1};
 
+// Set on the main thread when FLTK reports what the handler wrote.
+bool gEndAsked = false;
+
 }  // namespace
 
 EndOnSignals::EndOnSignals() {
@@ -36,6 +39,8 @@ EndOnSignals::~EndOnSignals() {
   gPipe[0] = gPipe[1] = -1;
 }
 
+bool EndOnSignals::EndAsked() const { return gEndAsked; }
+
 void EndOnSignals::Signalled(int) {
   const char note = 1;
   [[maybe_unused]] const ssize_t ignored = write(gPipe[1], &note, 1);
@@ -45,6 +50,7 @@ void EndOnSignals::Arrived(int descriptor, void*) {
   char notes[16];
   while (read(descriptor, notes, sizeof notes) > 0) {
   }
+  gEndAsked = true;
   // Closing every window ends each modal loop and then the program's own.
   while (Fl_Window* window = Fl::first_window()) window->hide();
 }

@@ -6,6 +6,10 @@
 // the desktop shares with other programs (the glasses driver, another
 // synchronisation source) and leave that state unusable for them.
 // A second signal ends the program at once.
+//
+// The signal also ends a modal loop that runs before the program's own, a
+// message box of the form's start-up say; EndAsked() then tells the program
+// not to go on to its window.
 #pragma once
 
 namespace pairdemo {
@@ -17,6 +21,9 @@ class EndOnSignals {
   ~EndOnSignals();
   EndOnSignals(const EndOnSignals&) = delete;
   EndOnSignals& operator=(const EndOnSignals&) = delete;
+
+  // Whether a signal has asked the program to end.
+  bool EndAsked() const;
 
  private:
   static void Signalled(int signal);

@@ -1,5 +1,7 @@
 #include "image_file.h"
 
+#include "snapshot_signals.h"
+
 #include <win32/bmp.h>
 #include <win32/pixel_buffer.h>
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -62,37 +65,53 @@ bool Fail(std::string* error, std::string sentence) {
   return false;
 }
 
+// Writes a new file at `path` through `write`, which returns why it failed
+// (empty: it did not): to a part file first, renamed over `path` once it is
+// complete and closed. The part file is made, renamed and removed where a
+// signal that ends the program removes it too (snapshot_signals.h).
+bool WriteWhole(const std::filesystem::path& path, const std::function<std::string(FILE*)>& write,
+                std::string* error) {
+  const std::string cannot = "cannot write " + path.string() + ": ";
+  FILE* file = nullptr;
+  const std::filesystem::path part = CreatePartFile([&] {
+    std::filesystem::path name;
+    file = OpenPartFile(path, &name);
+    return file != nullptr ? name : std::filesystem::path();
+  });
+  if (file == nullptr) return Fail(error, cannot + std::strerror(errno));
+
+  std::string problem = write(file);
+  if (std::fclose(file) != 0 && problem.empty()) problem = std::strerror(errno);
+  FinishPartFile([&] {
+    std::error_code failed;
+    if (problem.empty()) std::filesystem::rename(part, path, failed);
+    if (failed) problem = failed.message();
+    std::error_code ignored;
+    if (!problem.empty()) std::filesystem::remove(part, ignored);
+  });
+  if (!problem.empty()) return Fail(error, cannot + problem);
+  return true;
+}
+
 }  // namespace
 
 bool WritePng(const std::filesystem::path& path, const win32::ScanOutImage& image, std::string* error) {
   if (image.width <= 0 || image.height <= 0) return Fail(error, "there is nothing to write");
   const std::vector<std::uint8_t> rgb = RgbBytes(image);
-  std::filesystem::path part;
-  FILE* file = OpenPartFile(path, &part);
-  if (file == nullptr) return Fail(error, "cannot write " + path.string() + ": " + std::strerror(errno));
-
-  png_image description{};
-  description.version = PNG_IMAGE_VERSION;
-  description.width = static_cast<png_uint_32>(image.width);
-  description.height = static_cast<png_uint_32>(image.height);
-  description.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_stdio(&description, file, 0, rgb.data(), 0, nullptr) != 0;
-  const std::string pngProblem = written ? std::string() : std::string(description.message);
-  png_image_free(&description);
-  const bool closed = std::fclose(file) == 0;
-
-  std::error_code ignored;
-  if (!written || !closed) {
-    std::filesystem::remove(part, ignored);
-    return Fail(error, "cannot write " + path.string() + ": " + (written ? std::strerror(errno) : pngProblem));
-  }
-  std::error_code renamed;
-  std::filesystem::rename(part, path, renamed);
-  if (renamed) {
-    std::filesystem::remove(part, ignored);
-    return Fail(error, "cannot write " + path.string() + ": " + renamed.message());
-  }
-  return true;
+  return WriteWhole(
+      path,
+      [&](FILE* file) {
+        png_image description{};
+        description.version = PNG_IMAGE_VERSION;
+        description.width = static_cast<png_uint_32>(image.width);
+        description.height = static_cast<png_uint_32>(image.height);
+        description.format = PNG_FORMAT_RGB;
+        const bool written = png_image_write_to_stdio(&description, file, 0, rgb.data(), 0, nullptr) != 0;
+        const std::string problem = written ? std::string() : std::string(description.message);
+        png_image_free(&description);
+        return problem;
+      },
+      error);
 }
 
 bool WriteBmp(const std::filesystem::path& path, const win32::ScanOutImage& image, std::string* error) {
@@ -107,9 +126,15 @@ bool WriteBmp(const std::filesystem::path& path, const win32::ScanOutImage& imag
       row[3 * x + 2] = static_cast<std::uint8_t>(pixel >> 16);  // red
     }
   }
-  const win32::BmpStatus status = win32::WriteBmpFile(path, *buffer);
-  if (!status.ok()) return Fail(error, "cannot write " + path.string() + ": " + status.error());
-  return true;
+  const auto bytes = win32::EncodeBmp(*buffer);
+  if (!bytes.ok()) return Fail(error, "cannot write " + path.string() + ": " + bytes.error());
+  return WriteWhole(
+      path,
+      [&](FILE* file) {
+        const bool written = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
+        return written ? std::string() : std::string(std::strerror(errno));
+      },
+      error);
 }
 
 }  // namespace pairdemo

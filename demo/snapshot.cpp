@@ -1,7 +1,9 @@
 #include "snapshot.h"
 
 #include "form_values.h"
+#include "form_window.h"
 #include "image_file.h"
+#include "photo_input.h"
 #include "stereo_actions.h"
 
 #include <presenter/stereo.h>
@@ -13,10 +15,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace pairdemo {
 namespace {
@@ -31,9 +35,19 @@ class SnapshotError : public std::runtime_error {
 // program with a message instead of hanging it; nothing here is timed.
 constexpr auto kFlipPatience = std::chrono::seconds(10);
 
-win32::ScreenMode PrepareScreen(const SnapshotOptions& options) {
-  if (options.screen && !win32::ConfigureScreen(*options.screen))
-    throw SnapshotError("the desktop cannot take the mode given by --screen");
+// --screen gives the desktop's mode; its size in millimetres stays the
+// setting's, whose problems are said as the desktop says them when it reads
+// the setting itself.
+win32::ScreenMode PrepareScreen(const SnapshotOptions& options, std::ostream& errors) {
+  if (options.screen) {
+    std::vector<std::string> problems;
+    win32::ScreenMode mode = win32::ParseScreenSettings(nullptr, std::getenv("DUOPANEL_SCREEN_MM"), &problems);
+    for (const std::string& problem : problems) errors << "duopanel: " << problem << "\n";
+    mode.width = options.screen->width;
+    mode.height = options.screen->height;
+    mode.bitsPerPixel = options.screen->bitsPerPixel;
+    if (!win32::ConfigureScreen(mode)) throw SnapshotError("the desktop cannot take the mode given by --screen");
+  }
   return win32::GetScreenMode();
 }
 
@@ -51,7 +65,10 @@ RECT PlaceOnScreen(const ClientSize& size, const win32::ScreenMode& screen) {
 
 void LoadPair(TStereoControl& control, const SnapshotOptions& options) {
   try {
-    LoadStereoPair(control, options.leftFile, options.rightFile);
+    const PhotoSource source = options.pairFile.empty()
+                                   ? PhotoSource{options.leftFile, options.rightFile, {}, {}}
+                                   : PhotoSource{{}, {}, options.pairFile, options.layout};
+    ShowPhoto(control, ReadPhoto(source), options.fit);
   } catch (const Exception& error) {
     throw SnapshotError("cannot load the stereo pair: " + error.Message());
   }
@@ -63,6 +80,7 @@ void LoadPair(TStereoControl& control, const SnapshotOptions& options) {
 void ApplyOptions(TStereoControl& control, const SnapshotOptions& options) {
   TStereo& engine = *control.Stereo;
   if (options.mode) ChooseVideoMode(control, *options.mode);
+  if (options.composition) ChooseComposition(control, *options.composition);
   if (options.colorLeft || options.colorRight)
     ChooseEyeColors(control, options.colorLeft.value_or(engine.ColorLeft()),
                     options.colorRight.value_or(engine.ColorRight()));
@@ -124,12 +142,13 @@ void WriteImage(const SnapshotOptions& options, const win32::ScanOutImage& image
   if (!written) throw SnapshotError(problem);
 }
 
-void TakeSnapshot(const SnapshotOptions& options) {
-  const win32::ScreenMode screen = PrepareScreen(options);
+void TakeSnapshot(const SnapshotOptions& options, std::ostream& errors) {
+  const win32::ScreenMode screen = PrepareScreen(options, errors);
   const ClientSize size = options.size.value_or(ClientSize{kControlWidth, kControlHeight});
   const RECT place = PlaceOnScreen(size, screen);
 
-  auto control = MakeFormControl(place.left, place.top, size.width, size.height);
+  const FormWindow form;
+  auto control = MakeFormControl(form.Handle(), place.left, place.top, size.width, size.height);
   if (control->Stereo == nullptr || control->Glasses == nullptr)
     throw SnapshotError("the stereo control made no engine");
   LoadPair(*control, options);
@@ -152,7 +171,7 @@ void TakeSnapshot(const SnapshotOptions& options) {
 
 int RunSnapshot(const SnapshotOptions& options, std::ostream& errors) {
   try {
-    TakeSnapshot(options);
+    TakeSnapshot(options, errors);
     return 0;
   } catch (const SnapshotError& error) {
     errors << "pairdemo: " << error.what() << "\n";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string_view>
 
 namespace pairdemo {
@@ -60,6 +61,43 @@ std::optional<std::pair<int, int>> Pair(std::string_view text, char separator, b
   return std::pair{static_cast<int>(*a), static_cast<int>(*b)};
 }
 
+// WIDTHxHEIGHTxBITS within what the desktop can be, such as 1280x1024x32.
+// The physical size stays the desktop's setting (DUOPANEL_SCREEN_MM).
+std::optional<win32::ScreenMode> ScreenOf(std::string_view text, Problem& problem) {
+  const std::string quoted = "'" + std::string(text) + "'";
+  std::optional<long long> parts[3];
+  std::string_view rest = text;
+  for (auto& part : parts) {
+    const auto cut = rest.find_first_of("xX");
+    part = WholeNumber(rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    if (!part) break;
+  }
+  if (!parts[0] || !parts[1] || !parts[2] || !rest.empty()) {
+    problem.text = quoted + " is not WIDTHxHEIGHTxBITS, such as 1280x1024x32";
+    return std::nullopt;
+  }
+  const long long width = *parts[0], height = *parts[1], bits = *parts[2];
+  if (width < 1 || height < 1 || width > win32::kMaxScreenSide || height > win32::kMaxScreenSide) {
+    problem.text = quoted + " has a side outside 1.." + std::to_string(win32::kMaxScreenSide);
+    return std::nullopt;
+  }
+  if (width * height > win32::kMaxScreenPixels) {
+    problem.text = quoted + " has " + std::to_string(width * height) + " pixels; a desktop has at most " +
+                   std::to_string(win32::kMaxScreenPixels);
+    return std::nullopt;
+  }
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    problem.text = quoted + " has " + std::to_string(bits) + " bits a pixel; a desktop has 8, 16, 24 or 32";
+    return std::nullopt;
+  }
+  win32::ScreenMode mode;
+  mode.width = static_cast<int>(width);
+  mode.height = static_cast<int>(height);
+  mode.bitsPerPixel = static_cast<int>(bits);
+  return mode;
+}
+
 // 0xBBGGRR (or a decimal number) within the 24 colour bits.
 TColor Color(std::string_view text, Problem& problem) {
   std::optional<long long> value;
@@ -85,6 +123,15 @@ std::optional<ImageFormat> FormatOfFileName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string CompositionNames() {
+  std::string names;
+  for (StereoComposition composition : kStereoCompositions) {
+    if (!names.empty()) names += ", ";
+    names += CompositionName(composition);
+  }
+  return names;
+}
+
 using ValueReader = std::function<void(SnapshotOptions&, std::string_view, Problem&)>;
 
 // The options that take a value.
@@ -99,6 +146,17 @@ const std::map<std::string, ValueReader, std::less<>>& ValueOptions() {
        }},
       {"left", [](SnapshotOptions& o, std::string_view v, Problem&) { o.leftFile = v; }},
       {"right", [](SnapshotOptions& o, std::string_view v, Problem&) { o.rightFile = v; }},
+      {"pair", [](SnapshotOptions& o, std::string_view v, Problem&) { o.pairFile = v; }},
+      {"layout",
+       [](SnapshotOptions& o, std::string_view v, Problem& p) {
+         o.layout = photos::LayoutByName(v);
+         if (!o.layout) p.text = "'" + std::string(v) + "' is not left-right, right-left or over-under";
+       }},
+      {"composition",
+       [](SnapshotOptions& o, std::string_view v, Problem& p) {
+         o.composition = CompositionByName(v);
+         if (!o.composition) p.text = "'" + std::string(v) + "' is not a composition (" + CompositionNames() + ")";
+       }},
       {"size",
        [](SnapshotOptions& o, std::string_view v, Problem& p) {
          const auto size = Pair(v, 'x', true);
@@ -107,12 +165,7 @@ const std::map<std::string, ValueReader, std::less<>>& ValueOptions() {
        }},
       {"screen",
        [](SnapshotOptions& o, std::string_view v, Problem& p) {
-         std::vector<std::string> problems;
-         const std::string text(v);
-         const char* millimetres = std::getenv("DUOPANEL_SCREEN_MM");
-         const win32::ScreenMode mode = win32::ParseScreenSettings(text.c_str(), millimetres, &problems);
-         if (!problems.empty()) p.text = problems.front();
-         else o.screen = mode;
+         if (const auto mode = ScreenOf(v, p)) o.screen = mode;
        }},
       {"mode", [](SnapshotOptions& o, std::string_view v, Problem& p) { o.mode = IntIn(v, 0, kHighestMode, p); }},
       {"left-dx", [](SnapshotOptions& o, std::string_view v, Problem& p) { o.leftDx = IntIn(v, -kMaxOffset, kMaxOffset, p); }},
@@ -142,6 +195,8 @@ const std::map<std::string, ValueReader, std::less<>>& ValueOptions() {
 const std::map<std::string, std::function<void(SnapshotOptions&)>, std::less<>>& Switches() {
   static const std::map<std::string, std::function<void(SnapshotOptions&)>, std::less<>> switches = {
       {"active", [](SnapshotOptions& o) { o.active = true; }},
+      {"inactive", [](SnapshotOptions&) {}},
+      {"fit", [](SnapshotOptions& o) { o.fit = true; }},
       {"reversed", [](SnapshotOptions& o) { o.reversed = true; }},
   };
   return switches;
@@ -158,6 +213,7 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::strin
 
   SnapshotOptions options;
   bool haveOutput = false;
+  std::set<std::string, std::less<>> given;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (!argument.starts_with("--")) return fail("unexpected argument '" + std::string(argument) + "'");
@@ -168,6 +224,7 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::strin
       name = name.substr(0, equals);
     }
 
+    given.emplace(name);
     if (const auto sw = Switches().find(name); sw != Switches().end()) {
       if (value) return fail("--" + std::string(name) + " takes no value");
       sw->second(options);
@@ -186,18 +243,38 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::strin
     if (name == "snapshot") haveOutput = true;
   }
   if (!haveOutput) return fail("--snapshot needs the file to write (.png or .bmp)");
+  if (given.contains("active") && given.contains("inactive")) return fail("--active and --inactive exclude each other");
+  if (given.contains("pair") && (given.contains("left") || given.contains("right")))
+    return fail("--pair and --left/--right exclude each other");
+  if (given.contains("layout") && !given.contains("pair")) return fail("--layout needs --pair");
+  if (given.contains("pair") && !options.layout && !photos::IsStereoFileName(options.pairFile))
+    return fail("--pair: '" + options.pairFile + "' is not an .mpo or .jps file; give its --layout");
+  // A batch user who names a stereo mode or a composition wants to see it.
+  const bool stereoChosen = (options.mode && *options.mode != 0) ||
+                            (options.composition && *options.composition != StereoComposition::kNone);
+  if (stereoChosen && !given.contains("inactive")) options.active = true;
   return options;
 }
 
 std::string SnapshotUsage() {
   return "  pairdemo --snapshot OUT.png|OUT.bmp [options]\n"
          "      Composes the control's view without a display and writes it.\n"
-         "      --left FILE, --right FILE   the stereo pair (left.bmp, right.bmp)\n"
+         "      --left FILE, --right FILE   the stereo pair (left.bmp, right.bmp): BMP, PNG or JPEG\n"
+         "      --pair FILE                 one stereo file: .mpo (left, then right) or .jps\n"
+         "      --layout NAME               how --pair holds the eyes when it is another picture:\n"
+         "                                  left-right, right-left or over-under\n"
+         "      --fit                       scale the pair to the control\n"
          "      --size WxH                  the control's client size (the form's: 717x718)\n"
          "      --screen WxHxBPP            the desktop (DUOPANEL_SCREEN, else 1280x1024x32)\n"
          "      --mode N                    0 Default, 1 Interlaced, 2 Over/Under,\n"
          "                                  3 Page Flipping, 4 Blue/Red, 5 Left/Right\n"
-         "      --active                    switch stereo on, as the \"Stereo\" button does\n"
+         "      --composition NAME          what stereo output shows instead of the mode: none,\n"
+         "                                  dubois-red-cyan, dubois-green-magenta, dubois-amber-blue,\n"
+         "                                  half-colour, grey, columns, checkerboard,\n"
+         "                                  half-left-right, half-over-under\n"
+         "      --active                    switch stereo on, as the \"Stereo\" button does; a mode\n"
+         "                                  other than 0 or a composition does it too\n"
+         "      --inactive                  keep stereo off all the same\n"
          "      --left-dx, --left-dy, --right-dx, --right-dy PIXELS   eye offsets\n"
          "      --mouse-dx, --mouse-dy PIXELS                         stereo cursor depth\n"
          "      --eyes-dx MM                the viewer's eye distance\n"

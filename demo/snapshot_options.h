@@ -4,8 +4,12 @@
 //
 // Every option is written `--name VALUE` or `--name=VALUE`; a later one
 // overrides an earlier one. An option left out keeps the value the form
-// gives the engine when it is first activated.
+// gives the engine when it is first activated. A mode other than 0, or a
+// composition, switches stereo on unless --inactive says otherwise.
 #pragma once
+
+#include <photos/stereo_photo.h>
+#include <presenter/compositions.h>
 
 #include <vcl/colors.h>
 #include <win32/scanout.h>
@@ -34,10 +38,14 @@ struct SnapshotOptions {
   ImageFormat format = ImageFormat::Png;
   std::string leftFile = "left.bmp";
   std::string rightFile = "right.bmp";
+  std::string pairFile;  // one stereo file in place of the two
+  std::optional<photos::PairLayout> layout;  // how pairFile holds the eyes
+  bool fit = false;      // scale the pair to the control
 
   std::optional<ClientSize> size;           // the control's client size
-  std::optional<win32::ScreenMode> screen;  // the desktop
+  std::optional<win32::ScreenMode> screen;  // the desktop, but for its size in millimetres
   std::optional<int> mode;                  // the engine's mode number
+  std::optional<StereoComposition> composition;
   bool active = false;                      // stereo on, as the "Stereo" button does
 
   std::optional<int> leftDx, leftDy, rightDx, rightDy;

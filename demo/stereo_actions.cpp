@@ -10,8 +10,9 @@
 
 namespace pairdemo {
 
-std::unique_ptr<TStereoControl> MakeFormControl(int left, int top, int width, int height) {
+std::unique_ptr<TStereoControl> MakeFormControl(HWND parent, int left, int top, int width, int height) {
   auto control = std::make_unique<TStereoControl>(nullptr);
+  control->SetParentWindow(parent);
   control->SetBounds(left, top, width, height);
   TComponentLoader::Load(control.get(), [&] {
     control->SetTabStop(true);
@@ -22,9 +23,8 @@ std::unique_ptr<TStereoControl> MakeFormControl(int left, int top, int width, in
   return control;
 }
 
-void LoadStereoPair(TStereoControl& control, const AnsiString& leftFile, const AnsiString& rightFile) {
-  control.Stereo->LeftBitmap->LoadFromFile(leftFile);
-  control.Stereo->RightBitmap->LoadFromFile(rightFile);
+void ChooseComposition(TStereoControl& control, StereoComposition composition) {
+  control.Stereo->SetComposition(composition);
 }
 
 void SwitchStereo(TStereoControl& control, bool on) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <control/stereo_control.h>
+#include <presenter/compositions.h>
 #include <vcl/ansi_string.h>
 #include <vcl/colors.h>
 #include <vcl/cursors.h>
@@ -17,14 +18,15 @@
 namespace pairdemo {
 
 // A stereo control set up as the form's layout sets it (tab stop, colour
-// clBtnFace, no automatic recomposition, no stereo cursor of its own),
-// placed at (left, top) of its parent (none: the screen) with the given
-// size and loaded at run time, which makes its engine and glasses link.
-std::unique_ptr<TStereoControl> MakeFormControl(int left, int top, int width, int height);
+// clBtnFace, no automatic recomposition, no stereo cursor of its own), a
+// child of `parent` (the form's window; null: none), placed at (left, top)
+// of it with the given size and loaded at run time, which makes its engine
+// and glasses link.
+std::unique_ptr<TStereoControl> MakeFormControl(HWND parent, int left, int top, int width, int height);
 
-// FormCreate's pair: each file into its eye image. Raises the bitmap's
-// exception (EFOpenError, EInvalidGraphic) for a file it cannot read.
-void LoadStereoPair(TStereoControl& control, const AnsiString& leftFile, const AnsiString& rightFile);
+// The composition chooser, once stereo is off: the composition stereo
+// output shows instead of the mode (StereoComposition::kNone: the mode's).
+void ChooseComposition(TStereoControl& control, StereoComposition composition);
 
 // The "Stereo" button: the engine's stereo output and the glasses together.
 void SwitchStereo(TStereoControl& control, bool on);

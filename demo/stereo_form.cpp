@@ -17,6 +17,9 @@
 
 #include "form_values.h"
 #include "item_objects.h"
+#include "photo_input.h"
+
+#include <photos/photo_bitmaps.h>
 #include "stereo_actions.h"
 
 namespace pairdemo {
@@ -24,7 +27,9 @@ namespace {
 
 constexpr Fl_Fontsize kFontSize = 10;  // the form's "MS Sans Serif" at 8 points
 constexpr int kLabelHeight = 13;
-constexpr char kPictureFilter[] = "Bitmaps (*.bmp)|*.bmp";
+constexpr char kPictureFilter[] =
+    "Stereo pictures (*.bmp;*.png;*.jpg;*.jpeg;*.mpo;*.jps)|*.bmp;*.png;*.jpg;*.jpeg;*.mpo;*.jps|"
+    "Bitmaps (*.bmp)|*.bmp";
 const Fl_Color kNavy = fl_rgb_color(0x00, 0x00, 0x80);
 
 // Positions in the table are relative to the parent, as the framework has
@@ -105,7 +110,7 @@ std::string Formatted(const char* format, int value) {
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(std::optional<photos::StereoPhoto> photo) : FPhoto(std::move(photo)) {
   BuildLayout();
   ConnectHandlers();
   // The first activation hands the engine the form's settings; the
@@ -200,6 +205,11 @@ void TForm1::BuildComponentGroupBox() {
   CheckBox4 = MakeCheckBox(box, 148, 32, 97, 17, nullptr);
   ScrollBar1 = MakeScrollBar(box, 72, 520, 101, 15, ScrollKind::Horizontal, 25, 100, kInitialEyesDxMm);
   CheckBox5 = MakeCheckBox(box, 8, 568, 97, 17, "Revers Glasses");
+  // The photo settings, in the free space at the foot of the group.
+  FitCheckBox = MakeCheckBox(box, 8, 590, 41, 17, "Fit");
+  FitCheckBox->tooltip("Scale the pair to the control");
+  CompositionComboBox = MakeComboBox(box, 52, 588, 121, 21);
+  CompositionComboBox->tooltip("Composition");
   box->end();
 }
 
@@ -212,7 +222,7 @@ void TForm1::BuildStereoPanel() {
   Panel2->resizable(StereoControlView);
   Panel2->end();
 
-  StereoControl1 = MakeFormControl(kControlLeft, kControlTop, kControlWidth, kControlHeight);
+  StereoControl1 = MakeFormControl(FDesktopWindow.Handle(), kControlLeft, kControlTop, kControlWidth, kControlHeight);
   StereoControlView->SetControl(StereoControl1.get());
 }
 
@@ -239,8 +249,10 @@ void TForm1::ConnectHandlers() {
   onClick(*CheckBox4, &TForm1::CheckBox4Click);
   onClick(*CheckBox5, &TForm1::CheckBox5Click);
   onClick(*Button1, &TForm1::Button1Click);
+  onClick(*FitCheckBox, &TForm1::FitCheckBoxClick);
 
   VideoModeComboBox->OnChange = run(&TForm1::VideoModeComboBoxChange);
+  CompositionComboBox->OnChange = run(&TForm1::CompositionComboBoxChange);
   GlassesModeComboBox->OnChange = run(&TForm1::GlassesModeComboBoxChange);
   CursorComboBox->OnChange = run(&TForm1::CursorComboBoxChange);
   BlueRedGrid->OnChange = run(&TForm1::BlueRedGridChange);
@@ -268,6 +280,12 @@ void TForm1::Guarded(const std::function<void()>& handler) {
 
 void TForm1::SetLabelCaption(Fl_Box& label, const AnsiString& caption) { label.copy_label(caption.c_str()); }
 
+void TForm1::OpenPhoto(photos::StereoPhoto photo) {
+  FitCheckBox->value(FitsBetterScaled(*StereoControl1, photo) ? 1 : 0);
+  ShowPhoto(*StereoControl1, photo, FitCheckBox->value() != 0);
+  FPhoto = std::move(photo);
+}
+
 bool TForm1::LoadPictureInto(const char* title, const std::function<void(const AnsiString& file)>& load) {
   OpenDialog1.SetTitle(title);
   if (!OpenDialog1.Execute() || !FileExists(OpenDialog1.FileName())) return false;
@@ -281,12 +299,20 @@ void TForm1::FormCreate() {
   TStereo& engine = *StereoControl1->Stereo;
   // A pair that cannot be read is shown to the user; the form is set up
   // all the same, with the eye images the engine made.
-  Guarded([this] { LoadStereoPair(*StereoControl1, kLeftPairFile, kRightPairFile); });
+  Guarded([this] {
+    std::optional<photos::StereoPhoto> given = std::move(FPhoto);
+    FPhoto.reset();
+    OpenPhoto(given ? std::move(*given) : ReadPhoto(PhotoSource{kLeftPairFile, kRightPairFile, {}, {}}));
+  });
   VideoModeComboBox->Assign(*engine.Modes);
   VideoModeComboBox->SetItemIndex(kInitialVideoModeItem);
   CursorComboBox->Clear();
   for (const CursorChoice& choice : kCursorChoices) CursorComboBox->AddItem(choice.name, ItemOfNumber(choice.cursor));
   CursorComboBox->SetItemIndex(0);
+  CompositionComboBox->Clear();
+  for (StereoComposition composition : kStereoCompositions)
+    CompositionComboBox->AddItem(AnsiString(CompositionName(composition)), ItemOfNumber(static_cast<int>(composition)));
+  CompositionComboBox->SetItemIndex(0);
 }
 
 void TForm1::FormActivate() {
@@ -321,16 +347,29 @@ void TForm1::FormDestroy() {
 
 // ---- Handlers ----------------------------------------------------------------------------
 
+// A stereo file (.mpo, .jps) chosen as the left file is the whole pair;
+// otherwise each chosen file replaces its eye. Nothing changes until every
+// chosen file has been read.
 void TForm1::LoadButtonClick() {
   TStereo& engine = *StereoControl1->Stereo;
-  LoadPictureInto("Load Left File", [&engine](const AnsiString& file) {
-    engine.Clear(0, 3);
-    engine.LeftBitmap->LoadFromFile(file);
+  std::optional<photos::StereoPhoto> pair;
+  std::optional<photos::Picture> left, right;
+  LoadPictureInto("Load Left File", [&](const AnsiString& file) {
+    if (photos::IsStereoFileName(file)) pair = photos::LoadStereoFile(file);
+    else left = ReadEyePicture(file);
   });
-  LoadPictureInto("Load Right File", [&engine](const AnsiString& file) {
-    engine.Clear(1, 3);
-    engine.RightBitmap->LoadFromFile(file);
-  });
+  if (!pair) LoadPictureInto("Load Right File", [&](const AnsiString& file) { right = ReadEyePicture(file); });
+  if (!pair && (left || right)) {
+    photos::StereoPhoto shown = FPhoto.value_or(
+        photos::StereoPhoto{photos::PictureOf(*engine.LeftBitmap), photos::PictureOf(*engine.RightBitmap)});
+    if (left) shown.left = std::move(*left);
+    if (right) shown.right = std::move(*right);
+    pair = std::move(shown);
+  }
+  if (pair) {
+    engine.Clear(-1, 3);
+    OpenPhoto(std::move(*pair));
+  }
   engine.Update(nullptr);
 }
 
@@ -452,5 +491,17 @@ void TForm1::CheckBox5Click() {
 }
 
 void TForm1::Button1Click() { StereoControl1->Stereo->Flip0(-1); }
+
+void TForm1::FitCheckBoxClick() {
+  if (FPhoto) ShowPhoto(*StereoControl1, *FPhoto, FitCheckBox->value() != 0);
+}
+
+// As the mode chooser: stereo output stops first.
+void TForm1::CompositionComboBoxChange() {
+  if (AnsiString(StereoButton->label()) != "Stereo") StereoButtonClick();
+  if (CompositionComboBox->ItemIndex() < 0) return;
+  ChooseComposition(*StereoControl1,
+                    static_cast<StereoComposition>(NumberOfItem(CompositionComboBox->SelectedObject())));
+}
 
 }  // namespace pairdemo

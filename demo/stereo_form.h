@@ -12,9 +12,16 @@
 // FormActivate, whose first run hands the form's initial values to the
 // engine; the destructor runs FormDestroy first. Every handler runs on the
 // main thread; an exception that leaves one is shown by the application.
+//
+// Beyond the framework's form: the "Stereo Pairs" dialog also takes PNG,
+// JPEG, MPO and JPS files; "Fit" scales the photo to the control (on by
+// default for a photo larger than the control); a chooser picks a
+// composition (photos of stereo viewers: Dubois anaglyphs, interleaves,
+// squeezed halves) that stereo output shows instead of the mode.
 #pragma once
 
 #include <control/stereo_control.h>
+#include <photos/stereo_photo.h>
 #include <vcl/ansi_string.h>
 #include <vcl/bitmap.h>
 #include <vcl/timer.h>
@@ -27,8 +34,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "form_window.h"
 #include "widgets/combo_box.h"
 #include "widgets/open_picture_dialog.h"
 #include "widgets/panel.h"
@@ -44,7 +53,9 @@ namespace pairdemo {
 
 class TForm1 {
  public:
-  TForm1();
+  // `photo`, when given, is shown in place of the form's left.bmp and
+  // right.bmp.
+  explicit TForm1(std::optional<photos::StereoPhoto> photo = std::nullopt);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -80,6 +91,8 @@ class TForm1 {
   void ScrollBar1Change();
   void CheckBox5Click();
   void Button1Click();
+  void FitCheckBoxClick();
+  void CompositionComboBoxChange();
 
   // ---- The form's components -----------------------------------------------------
   // Public, as the framework publishes a form's components. The widgets belong
@@ -124,8 +137,12 @@ class TForm1 {
   Fl_Button* Button1 = nullptr;
   host::ControlView* StereoControlView = nullptr;
   ScrollBar* ScrollBar2 = nullptr;
+  Fl_Check_Button* FitCheckBox = nullptr;
+  ComboBox* CompositionComboBox = nullptr;
 
   // ---- Components ----------------------------------------------------------------
+  // The form on the desktop, the control's parent; it goes after the control.
+  FormWindow FDesktopWindow;
   std::unique_ptr<TStereoControl> StereoControl1;
   std::unique_ptr<TTimer> Timer1;
   OpenPictureDialog OpenDialog1;
@@ -147,6 +164,8 @@ class TForm1 {
   // Shows the picture dialog under `title` and, when the user accepts a
   // file that exists, runs `load` with it; false otherwise.
   bool LoadPictureInto(const char* title, const std::function<void(const AnsiString& file)>& load);
+  // Shows `photo` as the new pair, Fit set by its size.
+  void OpenPhoto(photos::StereoPhoto photo);
 
   std::map<Fl_Widget*, std::function<void()>> FClickHandlers;
   // Cursor bitmaps the engine was given; its handler hands them over and
@@ -154,6 +173,8 @@ class TForm1 {
   std::vector<std::unique_ptr<TBitmap>> FCursorBitmaps;
 
   // ---- Program state ----------------------------------------------------------------
+  // The pair shown, at its own size, for Fit to scale from.
+  std::optional<photos::StereoPhoto> FPhoto;
   bool FFirstActivation = true;
   bool FControlHidden = false;
 };

@@ -3,6 +3,8 @@
 
 #include <device/rm_window.h>
 #include <glasses/glasses.h>
+#include <objects/d3_camera.h>
+#include <objects/d3_panorama.h>
 #include <presenter/flip_thread.h>
 #include <presenter/stereo.h>
 #include <support/d3drm_bringup.h>
@@ -56,8 +58,11 @@ TStereoControl::~TStereoControl() {
   // DirectDraw object, so it must end and release them while both exist.
   FreeAndNil(Glasses);
   FreeAndNil(FTimer);
+  FreeAndNil(D3Camera);
   FreePresenter(Stereo);
   FreeAndNil(D3Window);
+  FreeAndNil(Sky);
+  FreeAndNil(Ground);
   FreeAndNil(FD3);
   FreeAndNil(FIconLeft);
   FreeAndNil(FIconRight);

@@ -30,12 +30,17 @@
 #include <vcl/timer.h>
 #include <win32/types.h>
 
+#include <device/d3d_window.h>
+#include <objects/d3_model.h>
+#include <objects/d3_visuals.h>
 #include <properties/d3_engine.h>
 
 class RMWindow;
 class TStereo;
 class TGlasses;
 class TD3Visual;
+class TD3Camera;
+class TD3Panorama;
 
 class TStereoControl : public TCustomControl {
  public:
@@ -49,6 +54,23 @@ class TStereoControl : public TCustomControl {
   TStereo* Stereo = nullptr;     // made by Sync_2D_3D at run time
   TGlasses* Glasses = nullptr;   // made by Sync_2D_3D at run time
   RMWindow* D3Window = nullptr;  // made by SetD3Drv at run time; null when it could not be made
+
+  // ---- Scene objects ------------------------------------------------------------
+  // The device window's interfaces (no references held); zero until a
+  // window with a 3D part fills them.
+  GraphInfo Graph{};
+  // The camera visual and the sky and ground panoramas (owned; null until
+  // the scene is built). The camera keeps the panoramas at its position,
+  // scaled by these factors of its back distance.
+  TD3Camera* D3Camera = nullptr;
+  TD3Panorama* Sky = nullptr;
+  TD3Panorama* Ground = nullptr;
+  D3DVECTOR SkyScale{0.95f, 0.6f, 0.95f};
+  D3DVECTOR GroundScale{0.95f, 0.3f, 0.95f};
+  // The loaded models and the scene's visuals, which own their members;
+  // the visuals go first, as they show the models.
+  TD3Models Models;
+  TD3Visuals Visuals;
 
   // ---- Property objects -------------------------------------------------------
   // The engine object, made by Loaded at run time. SetD3 copies the settings

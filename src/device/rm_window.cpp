@@ -89,6 +89,9 @@ void RMWindow::InitRMWindowConsts() {
 }
 
 int RMWindow::CreateOffScreenDevice(HWND hwnd, int width, int height, int flags, DWORD deviceKind, int bpp) {
+  // Creating again starts from nothing, so no interface is overwritten
+  // while it still holds a reference.
+  ReleaseAllInterface();
   // DirectDraw comes from the process-wide bring-up (InitD3D); without it
   // there is nothing to create with.
   if (ptrDirectDrawCreate == nullptr || ptrDirectDrawCreateClipper == nullptr)

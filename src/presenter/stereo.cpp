@@ -43,6 +43,10 @@ TStereo::TStereo(TStereoControl* owner) : FControl(owner) {
   FTintRight = new TBitmap();
   FTintRight->SetPixelFormat(pf32bit);
   FIconWork = new TBitmap();
+  FViewLeft = new TBitmap();
+  FViewLeft->SetPixelFormat(pf32bit);
+  FViewRight = new TBitmap();
+  FViewRight->SetPixelFormat(pf32bit);
   Modes = new TStringList();
 
   HCURSOR cursor = Screen->Cursors(FControl->Cursor());
@@ -76,6 +80,8 @@ TStereo::~TStereo() {
   delete FTintLeft;
   delete FTintRight;
   delete FIconWork;
+  delete FViewLeft;
+  delete FViewRight;
   delete Modes;
   DeleteBuffs();
 }
@@ -119,25 +125,49 @@ void TStereo::CreateFlipEvents() {
 
 // ---- Activation and mode ----------------------------------------------------------
 
+// The flip thread runs in every active mode, but only page flipping puts its
+// pages on the screen: in the other modes the cycle would show stale pages
+// over the frame, so it shows nothing there.
 void TStereo::SetActive(bool on) {
+  SetShowPages(false);
   FActive = on;
   if (on) {
     FActive = FActive && CreateBuffs();
-    FActiveMode = FMode;
+    FActiveComposition = FComposition;
+    FActiveMode = FComposition == StereoComposition::kNone ? FMode : 0;
   } else {
     FActiveMode = 0;
+    FActiveComposition = StereoComposition::kNone;
   }
   SetEyesDx(FEyesDx);
   UpdateCursor();
   Update(nullptr);
+  // With a composition in effect the active mode is 0: no pages are shown.
+  SetShowPages(FActive && FActiveMode == 3);
   if (FFlipThread != nullptr) FFlipThread->SetActive(FActive);
   FFrequency = 0;
   Paint();
 }
 
+void TStereo::SetShowPages(bool show) {
+  {
+    std::lock_guard lock(FSurfaceMutex);
+    FShowPages = show;
+  }
+  if (show) FSurfacesReady.notify_all();
+}
+
 void TStereo::SetMode(int mode) {
   SetActive(false);
   FMode = mode;
+  UpdateCursor();
+  Update(nullptr);
+  Paint();
+}
+
+void TStereo::SetComposition(StereoComposition composition) {
+  SetActive(false);
+  FComposition = composition;
   UpdateCursor();
   Update(nullptr);
   Paint();

@@ -10,19 +10,27 @@
 //
 // Modes: 0 mono view, 1 row-interlaced, 2 over/under, 3 page flipping,
 // 4 colour anaglyph, 5 left/right. A number outside 0..5 composes nothing.
+// Beside the modes, a composition of its own (compositions.h: Dubois
+// anaglyphs, column and checkerboard interleave, squeezed halves) may be
+// chosen with SetComposition; while stereo output runs with one chosen, it
+// composes the frame instead of the mode and the active mode is 0, so the
+// flip thread shows no pages.
 //
 // Threads: everything runs on the control's thread except Flip, which the
 // flip thread calls. The two share the shown surfaces, the show rectangles,
-// the overlay flag and the flip count: the count is atomic, the rest is read
-// by Flip only under FSurfaceMutex, which the control thread holds whenever
-// it replaces or releases those surfaces or moves the show rectangles. So a
-// flip never touches a released surface.
+// the overlay flag, whether page flipping is what is shown, and the flip
+// count: the count is atomic, the rest is read by Flip only under
+// FSurfaceMutex, which the control thread holds whenever it replaces or
+// releases those surfaces, moves the show rectangles or starts or stops
+// showing the pages. So a flip never touches a released surface, and never
+// puts a page on the screen once another mode is in effect.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 
 #include <ddraw/ddraw.h>
+#include <presenter/compositions.h>
 #include <presenter/control_first_mutex.h>
 #include <vcl/bitmap.h>
 #include <vcl/canvas.h>
@@ -129,6 +137,14 @@ class TStereo : public TPersistent {
   void SetActive(bool on);
   bool Active() const { return FActive; }
 
+  // The composition stereo output shows instead of the mode (kNone: the
+  // mode's). Choosing one stops stereo output, as choosing a mode does.
+  StereoComposition Composition() const { return FComposition; }
+  void SetComposition(StereoComposition composition);
+  // The composition in effect: the chosen one from the last activation,
+  // kNone after a deactivation.
+  StereoComposition ActiveComposition() const { return FActiveComposition; }
+
   // ---- Surfaces and geometry -----------------------------------------------------
   // Creates the shown, page and cursor surfaces (reusing them when they exist
   // at the screen's depth); true when all exist.
@@ -207,6 +223,11 @@ class TStereo : public TPersistent {
   void ComposePageFlipping(const CompositionPass& pass);
   void ComposeAnaglyph(const CompositionPass& pass);
   void ComposeLeftRight(const CompositionPass& pass);
+  void ComposeExtra(const CompositionPass& pass);
+  // One eye's view for ComposeExtra: `eye` at `target` from `source`, the
+  // owner's colour around it, `icon` at the icon position when shown.
+  void BuildEyeView(TBitmap* view, TBitmap* eye, const TRect& target, const TRect& source, TBitmap* icon,
+                    const CompositionPass& pass);
   void BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
                  TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown, TRect& showRect);
   bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page, IDirectDrawSurface4* shown,
@@ -222,6 +243,8 @@ class TStereo : public TPersistent {
   void CopyCursorToSurface();
   void MeasureFlipRate();
 
+  // Starts or stops the flip cycle's showing of the pages.
+  void SetShowPages(bool show);
   // Flip cycle: shows one eye's shown surface at the client origin; called
   // with FSurfaceMutex held.
   void ShowEye(IDirectDrawSurface4* shown, const TRect& showRect, bool reposition);
@@ -253,6 +276,10 @@ class TStereo : public TPersistent {
   TBitmap* FTintLeft = nullptr;
   TBitmap* FTintRight = nullptr;
   TBitmap* FIconWork = nullptr;
+  StereoComposition FComposition = StereoComposition::kNone;
+  StereoComposition FActiveComposition = StereoComposition::kNone;
+  TBitmap* FViewLeft = nullptr;   // the eye views a composition is made of
+  TBitmap* FViewRight = nullptr;
   TBitmap* FCursorLeft = nullptr;
   TBitmap* FCursorRight = nullptr;
   TBitmap* FCursorShape = nullptr;
@@ -261,9 +288,13 @@ class TStereo : public TPersistent {
 
   // Guards, against the flip thread, the members Flip reads below.
   mutable ControlFirstMutex FSurfaceMutex;
-  // Signalled when the shown surfaces exist, for a flip thread that found
-  // none and pauses instead of spinning.
+  // Signalled when the flip thread has pages to show, for a flip thread that
+  // found none and pauses instead of spinning.
   std::condition_variable_any FSurfacesReady;
+  // Page flipping is active: only then does the flip cycle show the pages.
+  // The thread runs in every active mode, but in the others the frame on the
+  // control is what the screen must show.
+  bool FShowPages = false;
   IDirectDrawSurface4* FLeftShown = nullptr;
   IDirectDrawSurface4* FRightShown = nullptr;
   TRect FLeftShowRect{};

@@ -116,6 +116,11 @@ void TStereo::Update(TRect* area) {
   FControl->Canvas()->SetCopyMode(cmSrcCopy);
   pass.P = IconPosition(FControl, FActiveMode, pass.W, pass.H);
 
+  if (FActiveComposition != StereoComposition::kNone) {
+    ComposeExtra(pass);
+    Paint();
+    return;
+  }
   switch (FActiveMode) {
     case 0: ComposeMono(pass); break;
     case 1: ComposeInterlaced(pass); break;
@@ -138,6 +143,10 @@ int TStereo::OverwrittenByPass(const CompositionPass& pass, TRect* kept) {
     return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
   };
   int count = 0;
+  if (FActiveComposition != StereoComposition::kNone) {
+    kept[count++] = TRect{0, 0, pass.W, pass.H};
+    return count;
+  }
   switch (FActiveMode) {
     case 0: {
       const bool preview = FMode == 1 || FMode == 2;

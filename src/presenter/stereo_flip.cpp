@@ -44,15 +44,21 @@ void WaitForBlits(IDirectDrawSurface4* surface) {
 
 }  // namespace
 
+// Each eye is shown only while the pages are still to be shown when its
+// moment comes: a cycle that was waiting when page flipping stopped ends
+// without touching the screen.
 void TStereo::Flip(int counter) {
-  auto readyToShow = [this] { return FPrimary != nullptr && FLeftShown != nullptr && FRightShown != nullptr; };
+  auto readyToShow = [this] {
+    return FShowPages && FPrimary != nullptr && FLeftShown != nullptr && FRightShown != nullptr;
+  };
   bool ready;
   {
     FlipSideLock lock(FSurfaceMutex);
     ready = readyToShow();
   }
   if (!ready) {
-    // Nothing to show: pause until surfaces appear rather than spin.
+    // Nothing to show (no surfaces, or another mode is active): pause until
+    // there is rather than spin.
     std::unique_lock lock(FSurfaceMutex);
     FSurfacesReady.wait_for(lock, kNoSurfacePause, readyToShow);
     return;
@@ -60,14 +66,14 @@ void TStereo::Flip(int counter) {
 
   if (counter != 0 && FlipEventSignalled(FRightFlipEvent)) {
     FlipSideLock lock(FSurfaceMutex);
-    if (FRightShown != nullptr) {
+    if (FShowPages && FRightShown != nullptr) {
       ShowEye(FRightShown, FRightShowRect, true);
       FFlipCount.fetch_add(1);
     }
   }
   if (counter != 0 && !FlipEventSignalled(FLeftFlipEvent)) return;
   FlipSideLock lock(FSurfaceMutex);
-  if (FLeftShown != nullptr) {
+  if (FShowPages && FLeftShown != nullptr) {
     ShowEye(FLeftShown, FLeftShowRect, false);
     FFlipCount.fetch_add(1);
   }

@@ -1,6 +1,7 @@
 // Mesh builders and .x files: loading the first object or a named one, from
 // files and memory, with textures; saving and loading again; damaged files.
 #include "rm_fixture.h"
+#include "scratch_dir.h"
 
 #include <child_within.h>
 
@@ -19,10 +20,10 @@ namespace {
 
 using d3drm_test::Held;
 
+// A file in this process's own scratch folder (ctest runs each case as a
+// process of its own, so cases never share one).
 std::filesystem::path Scratch(const std::string& name) {
-  const char* root = std::getenv("DUOPANEL_TEST_TMP");
-  std::filesystem::path folder = std::filesystem::path(root != nullptr ? root : "/tmp") / "d3drm";
-  std::filesystem::create_directories(folder);
+  static const std::filesystem::path folder = duopanel::test::ScratchDir();
   return folder / name;
 }
 

@@ -1,6 +1,7 @@
 // Progressive meshes: loading, detail from full to coarse, duplicates with
 // their own detail, drawing and picking.
 #include "render_fixture.h"
+#include "scratch_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,10 +38,7 @@ std::string GridFile() {
 class ProgressiveMeshTest : public d3drm_test::RenderTest {
  protected:
   IDirect3DRMProgressiveMesh* LoadGrid() {
-    const char* root = std::getenv("DUOPANEL_TEST_TMP");
-    const auto folder = std::filesystem::path(root != nullptr ? root : "/tmp") / "d3drm";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "terrain_pm.x").string();
+    const std::string path = (duopanel::test::ScratchDir() / "terrain_pm.x").string();
     std::ofstream(path) << GridFile();
     IDirect3DRMProgressiveMesh* mesh = nullptr;
     EXPECT_EQ(rm3_->CreateProgressiveMesh(&mesh), D3DRM_OK);

@@ -51,7 +51,28 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedWindowLine{{"--vsync-rate=fast"}, "is not a rate"},
                       RefusedWindowLine{{"--vsync-rate", "100", "--no-vsync"}, "exclude each other"},
                       RefusedWindowLine{{"--left", "a.bmp"}, "unknown argument '--left'"},
-                      RefusedWindowLine{{"left.bmp"}, "unknown argument 'left.bmp'"}));
+                      RefusedWindowLine{{"left.bmp"}, "'left.bmp' is not an .mpo or .jps file"},
+                      RefusedWindowLine{{"a.jpg", "b.jpg", "c.jpg"}, "not 3"},
+                      RefusedWindowLine{{"--layout", "over-under", "a.jpg", "b.jpg"}, "goes with one picture"},
+                      RefusedWindowLine{{"--layout=sideways", "a.jpg"}, "is not left-right"}));
+
+TEST(WindowOptions, NameTheirPairAsTwoPicturesOrOneStereoFile) {
+  const auto pair = ParseWindowOptions({"l.jpg", "--no-vsync", "r.png"}, nullptr);
+  ASSERT_TRUE(pair && pair->photo);
+  EXPECT_EQ(pair->photo->leftFile, "l.jpg");
+  EXPECT_EQ(pair->photo->rightFile, "r.png");
+  EXPECT_FALSE(pair->photo->IsStereoFile());
+
+  const auto mpo = ParseWindowOptions({"trip.MPO"}, nullptr);
+  ASSERT_TRUE(mpo && mpo->photo);
+  EXPECT_EQ(mpo->photo->stereoFile, "trip.MPO");
+  EXPECT_FALSE(mpo->photo->layout);
+
+  const auto laidOut = ParseWindowOptions({"--layout", "over-under", "both.png"}, nullptr);
+  ASSERT_TRUE(laidOut && laidOut->photo);
+  EXPECT_EQ(laidOut->photo->layout, photos::PairLayout::kOverUnder);
+  EXPECT_FALSE(ParseWindowOptions({}, nullptr)->photo);
+}
 
 TEST(WindowOptions, TheSnapshotSwitchAnywhereChoosesTheSnapshotMode) {
   EXPECT_TRUE(WantsSnapshot({"--snapshot", "a.png"}));

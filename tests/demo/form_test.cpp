@@ -267,6 +267,43 @@ TEST_F(Form, ThePairThatCannotBeLoadedIsShownAndTheFormIsSetUpAllTheSame) {
   EXPECT_EQ(Engine().Mode(), 3);
 }
 
+TEST_F(Form, APhotoLargerThanTheControlStartsFittedAndFitTogglesItsSize) {
+  photos::Picture big = photos::Picture::OfSize(1434, 1000);
+  form_ = std::make_unique<TForm1>(photos::StereoPhoto{big, big});
+  Application->SetActive(true);
+  TForm1& form = *form_;
+  EXPECT_EQ(form.FitCheckBox->value(), 1);
+  EXPECT_EQ(Engine().LeftBitmap->Width(), 717);
+  EXPECT_EQ(Engine().LeftBitmap->Height(), 500);
+  form.FitCheckBox->value(0);
+  form.FitCheckBoxClick();
+  EXPECT_EQ(Engine().RightBitmap->Width(), 1434);
+  EXPECT_TRUE(win32::RecordedMessageBoxes().empty());
+}
+
+TEST_F(Form, TheDefaultPairSmallerThanTheControlIsShownAsItIs) {
+  TForm1& form = Open();
+  EXPECT_EQ(form.FitCheckBox->value(), 0);
+  EXPECT_EQ(Engine().LeftBitmap->Width(), 64);
+}
+
+TEST_F(Form, TheCompositionChooserOffersEveryCompositionAndSwitchesStereoOffFirst) {
+  TForm1& form = Open();
+  auto& box = *form.CompositionComboBox;
+  ASSERT_EQ(box.Count(), static_cast<int>(kStereoCompositions.size()));
+  EXPECT_EQ(box.ItemText(0), "none");
+  EXPECT_EQ(box.ItemText(1), "dubois-red-cyan");
+  form.StereoButtonClick();
+  ASSERT_TRUE(Engine().Active());
+  box.SetItemIndex(1);
+  form.CompositionComboBoxChange();
+  EXPECT_FALSE(Engine().Active());
+  EXPECT_EQ(Caption(form.StereoButton), "Stereo");
+  EXPECT_EQ(Engine().Composition(), StereoComposition::kDuboisRedCyan);
+  form.StereoButtonClick();
+  EXPECT_EQ(Engine().ActiveComposition(), StereoComposition::kDuboisRedCyan);
+}
+
 TEST_F(Form, WithoutADriverTheGlassesPartReadsTheEmptyLink) {
   TForm1& form = Open();
   EXPECT_EQ(Caption(form.PortLabel), "Port : COM0");

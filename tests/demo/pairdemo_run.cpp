@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <png.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,6 +120,45 @@ int ChildProcess::Stop() {
 }
 
 std::string PairdemoProgram() { return DUOPANEL_PAIRDEMO; }
+
+std::filesystem::path ProgramFolder() { return std::filesystem::path(DUOPANEL_PAIRDEMO).parent_path(); }
+
+ErrorStream::ErrorStream(const std::filesystem::path& folder) : path_(folder / "stderr.fifo") {
+  std::filesystem::remove(path_);
+  if (mkfifo(path_.c_str(), 0600) != 0) return;
+  // Without waiting for a writer: the program opens its end when it starts.
+  descriptor_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+ErrorStream::~ErrorStream() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+bool ErrorStream::ReadSome(std::chrono::milliseconds wait) {
+  if (descriptor_ < 0) return false;
+  pollfd ready{descriptor_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return true;
+  char buffer[4096];
+  const ssize_t got = read(descriptor_, buffer, sizeof buffer);
+  if (got == 0) return false;  // no writer is left
+  if (got > 0) text_.append(buffer, static_cast<std::size_t>(got));
+  return true;
+}
+
+bool ErrorStream::ReadUntil(const std::string& wanted, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (text_.find(wanted) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !ReadSome(std::chrono::milliseconds(50))) return false;
+  }
+  return true;
+}
+
+bool ErrorStream::ReadToEnd(std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (ReadSome(std::chrono::milliseconds(50)))
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  return true;
+}
 
 std::string ReadTextFile(const std::filesystem::path& path) { return ReadAll(path); }
 

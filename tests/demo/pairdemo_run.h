@@ -42,12 +42,47 @@ class ChildProcess {
   int Wait(std::chrono::milliseconds patience = std::chrono::seconds(60));
   // Asks it to end (SIGTERM) and waits a while.
   int Stop();
+  // Its process id; only while it runs is a signal to it safe.
+  int Pid() const { return pid_; }
 
  private:
   int pid_ = -1;
   bool ended_ = false;
   int exit_code_ = -1;
 };
+
+// A FIFO a program writes its stderr into, read as the text arrives: every
+// program that inherits that stderr (the helpers pairdemo starts, say) adds
+// to it, and it ends only when the last of them has closed it.
+class ErrorStream {
+ public:
+  // Makes the FIFO in `folder` and opens its reading end.
+  explicit ErrorStream(const std::filesystem::path& folder);
+  ~ErrorStream();
+  ErrorStream(const ErrorStream&) = delete;
+  ErrorStream& operator=(const ErrorStream&) = delete;
+
+  // Give this as the `errors` file of a ChildProcess.
+  const std::filesystem::path& Path() const { return path_; }
+  // Reads until the text holds `wanted`; false when `patience` ran out or
+  // the stream ended first.
+  bool ReadUntil(const std::string& wanted, std::chrono::milliseconds patience = std::chrono::seconds(20));
+  // Reads until every writer has closed the stream; false when `patience`
+  // ran out first.
+  bool ReadToEnd(std::chrono::milliseconds patience = std::chrono::seconds(20));
+  const std::string& Text() const { return text_; }
+
+ private:
+  // Reads what is there, waiting up to `wait`; false at the end.
+  bool ReadSome(std::chrono::milliseconds wait);
+
+  std::filesystem::path path_;
+  int descriptor_ = -1;
+  std::string text_;
+};
+
+// The folder pairdemo and the helper programs it starts were built into.
+std::filesystem::path ProgramFolder();
 
 // Runs pairdemo with `arguments` in `folder` to its end.
 RunResult RunPairdemo(const std::vector<std::string>& arguments, const std::filesystem::path& folder,

@@ -10,10 +10,16 @@
 #include "scratch_dir.h"
 #include "x_session.h"
 
+#include <photos/jpeg_codec.h>
+
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -36,6 +42,8 @@ constexpr FormRect kStereoButton{kComponentBoxX + 80, kComponentBoxY + 56, 65, 2
 constexpr FormRect kVideoModeChooser{kPanel1X + 8, 288, 77, 21};
 constexpr FormRect kBlueRedGrid{kPanel1X + 24, 140, 128, 124};
 constexpr FormRect kFrequencyLabel{kComponentBoxX + 8, kComponentBoxY + 488, 160, 13};
+// A place on the form without a tooltip or a handler: the frequency label.
+constexpr FormRect kQuietPlace{kComponentBoxX + 100, kComponentBoxY + 494, 1, 1};
 // Just above the mode chooser: its list covers this while it is open on any
 // item but the first (the list opens with the current item over the chooser).
 constexpr FormRect kAboveChooser{kPanel1X + 10, 267, 60, 18};
@@ -54,25 +62,34 @@ constexpr FormRect kRightHalf{420, 200, 250, 400};
 
 class DemoWindow : public ::testing::Test {
  protected:
+  // What the window is started with: the pair it finds in its folder.
+  virtual void WritePair() {
+    WriteBmp(folder_ / "left.bmp", 800, 800, [](int, int) { return kRed; });
+    WriteBmp(folder_ / "right.bmp", 800, 800, [](int, int) { return kBlue; });
+  }
+  virtual std::vector<std::string> Arguments() { return {}; }
+  // How its first view looks once the first activation has run.
+  virtual bool ShowsFirstView(const Image& screen) { return All(screen, kMiddle, kRed); }
+
   void SetUp() override {
     folder_ = duopanel::test::ScratchDir();
     std::string problem;
     x_ = XSession::Start(folder_, &problem);
     if (!x_) GTEST_SKIP() << problem;
-    WriteBmp(folder_ / "left.bmp", 800, 800, [](int, int) { return kRed; });
-    WriteBmp(folder_ / "right.bmp", 800, 800, [](int, int) { return kBlue; });
+    WritePair();
+    std::vector<std::string> argv{PairdemoProgram()};
+    for (const std::string& argument : Arguments()) argv.push_back(argument);
     // In a sanitizer build, leaks of the font library FLTK draws with are
     // not the demo's.
     const std::map<std::string, std::string> environment{
         {"DISPLAY", x_->Display()},
         {"LSAN_OPTIONS", std::string("suppressions=") + DUOPANEL_DEMO_LSAN_SUPPRESSIONS}};
-    demo_ = std::make_unique<ChildProcess>(std::vector<std::string>{PairdemoProgram()},
-                                           PairdemoEnvironment(folder_, environment), folder_,
+    demo_ = std::make_unique<ChildProcess>(argv, PairdemoEnvironment(folder_, environment), folder_,
                                            folder_ / "pairdemo.stderr");
     ASSERT_TRUE(demo_->Started());
     ASSERT_TRUE(FindWindow()) << ReadTextFile(folder_ / "pairdemo.stderr");
     // The first activation has run once the mono view of the left eye shows.
-    ExpectScreen("the mono view of the left image", [this](const Image& s) { return All(s, kMiddle, kRed); });
+    ExpectScreen("the first view", [this](const Image& s) { return ShowsFirstView(s); });
   }
 
   void TearDown() override {
@@ -122,17 +139,26 @@ class DemoWindow : public ::testing::Test {
   // waits for the list to close.
   void ChooseMode(ModeItem to) {
     ASSERT_NE(mode_, kDefault) << "the list would open below the chooser";
+    PickFromList(kVideoModeChooser, kAboveChooser, to - mode_);
+    mode_ = to;
+  }
+
+  // Opens `chooser`, waits until its list covers `covered`, moves `steps`
+  // items down (up when negative) and waits for the list to close.
+  void PickFromList(const FormRect& chooser, const FormRect& covered, int steps) {
     const auto before = x_->Screenshot();
     ASSERT_TRUE(before);
-    Click(kVideoModeChooser);
-    ExpectScreen("the mode chooser's list", [&](const Image& s) { return !Same(s, *before, kAboveChooser); });
+    Click(chooser);
+    ExpectScreen("the chooser's list", [&](const Image& s) { return !Same(s, *before, covered); });
     std::vector<std::string> keys{"xdotool", "key"};
-    for (int step = mode_; step < to; ++step) keys.push_back("Down");
-    for (int step = mode_; step > to; --step) keys.push_back("Up");
+    for (int step = 0; step < steps; ++step) keys.push_back("Down");
+    for (int step = 0; step > steps; --step) keys.push_back("Up");
     keys.push_back("Return");
     ASSERT_TRUE(x_->Run(keys));
-    ExpectScreen("the mode chooser's list closed", [&](const Image& s) { return Same(s, *before, kAboveChooser); });
-    mode_ = to;
+    // Off the chooser, so that its tooltip (which a slow run may reach) goes.
+    ASSERT_TRUE(x_->Run({"xdotool", "mousemove", std::to_string(formX_ + kQuietPlace.x),
+                         std::to_string(formY_ + kQuietPlace.y)}));
+    ExpectScreen("the chooser's list closed", [&](const Image& s) { return Same(s, *before, covered); });
   }
 
   // Polls screenshots until `shows` holds; fails naming `what` when it
@@ -166,6 +192,16 @@ class DemoWindow : public ::testing::Test {
 
   bool All(const Image& screen, const FormRect& area, std::uint32_t color) const {
     return Every(screen, area, [color](int, int, std::uint32_t pixel) { return pixel == color; });
+  }
+
+  // Every pixel within `tolerance` of `color` in each channel.
+  bool Near(const Image& screen, const FormRect& area, std::uint32_t color, int tolerance) const {
+    return Every(screen, area, [=](int, int, std::uint32_t pixel) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(color >> shift & 0xFF)) > tolerance)
+          return false;
+      return true;
+    });
   }
 
   bool Every(const Image& screen, const FormRect& area,
@@ -269,6 +305,81 @@ TEST_F(DemoWindow, PageFlippingAlternatesTheEyesAndTheFrequencyLabelReadsALiveRa
   });
   // Activation sets the rate to 0; any other reading is a measured one.
   ExpectScreen("a measured flip rate", [&](const Image& s) { return !Same(s, stopped, kFrequencyLabel); });
+}
+
+
+// ---- Photographs ---------------------------------------------------------------------------
+
+// A JPEG pair twice the control's size given on the command line: each eye
+// has two halves of plain colour, so that the fitted view shows both halves
+// where a 1:1 view would show only the first.
+class PhotoWindow : public DemoWindow {
+ protected:
+  static constexpr int kPhotoWidth = 2 * 717, kPhotoHeight = 2 * 718;
+  static constexpr std::uint32_t kGreen = 0x00FF00, kYellow = 0xFFFF00;
+  static constexpr FormRect kComposition{kComponentBoxX + 52, kComponentBoxY + 588, 121, 21};
+  // Below the composition chooser: its list covers this while it is open.
+  static constexpr FormRect kBelowComposition{kComponentBoxX + 55, kComponentBoxY + 614, 100, 18};
+  static constexpr int kJpegTolerance = 8;
+
+  static void WriteHalvesJpeg(const std::filesystem::path& path, std::uint32_t first, std::uint32_t second) {
+    photos::Picture picture = photos::Picture::OfSize(kPhotoWidth, kPhotoHeight);
+    for (int y = 0; y < kPhotoHeight; ++y)
+      for (int x = 0; x < kPhotoWidth; ++x) picture.At(x, y) = x < kPhotoWidth / 2 ? first : second;
+    const std::vector<std::uint8_t> bytes = photos::EncodeJpeg(picture, 95);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  void WritePair() override {
+    WriteHalvesJpeg(folder_ / "photo-left.jpg", kRed, kGreen);
+    WriteHalvesJpeg(folder_ / "photo-right.jpg", kBlue, kYellow);
+  }
+  std::vector<std::string> Arguments() override { return {"photo-left.jpg", "photo-right.jpg"}; }
+  bool ShowsFirstView(const Image& s) override {
+    return Near(s, kLeftHalf, kRed, kJpegTolerance) && Near(s, kRightHalf, kGreen, kJpegTolerance);
+  }
+};
+
+TEST_F(PhotoWindow, AJpegPairShowsFittedAndTheChooserSwitchesToDuboisRedCyan) {
+  // The first view (SetUp) is the mono view of the fitted left photo.
+  PickFromList(kComposition, kBelowComposition, 1);  // "none" to "dubois-red-cyan"
+  PressStereo();
+  // Dubois red/cyan of red over blue and of green over yellow, clamped.
+  ExpectScreen("the Dubois red/cyan anaglyph", [this](const Image& s) {
+    return Near(s, kLeftHalf, 0x6E00FF, kJpegTolerance) && Near(s, kRightHalf, 0x68FF00, kJpegTolerance);
+  });
+}
+
+// Without its pair the form's start-up shows a message box ("Cannot open
+// file ..."). A signal then ends the program, as it does at any other point:
+// the box goes and the form's window never opens.
+TEST(DemoStartUp, ASignalWhileTheStartUpMessageBoxIsOpenEndsTheProgram) {
+  const std::filesystem::path folder = duopanel::test::ScratchDir();
+  std::string problem;
+  const auto x = XSession::Start(folder, &problem);
+  if (!x) GTEST_SKIP() << problem;
+  const std::map<std::string, std::string> environment{
+      {"DISPLAY", x->Display()},
+      {"LSAN_OPTIONS", std::string("suppressions=") + DUOPANEL_DEMO_LSAN_SUPPRESSIONS}};
+  ChildProcess demo({PairdemoProgram()}, PairdemoEnvironment(folder, environment), folder,
+                    folder / "pairdemo.stderr");
+  ASSERT_TRUE(demo.Started());
+
+  // The application's error box carries the application's title.
+  bool boxOpen = false;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (!boxOpen && demo.Running() && std::chrono::steady_clock::now() < until) {
+    const auto found = x->Run({"xdotool", "search", "--name", "^duopanel$"});
+    boxOpen = found && !found->empty();
+    if (!boxOpen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(boxOpen) << ReadTextFile(folder / "pairdemo.stderr");
+
+  kill(demo.Pid(), SIGTERM);
+  EXPECT_EQ(demo.Wait(std::chrono::seconds(10)), 0) << "the program ran on: " << ReadTextFile(folder / "pairdemo.stderr");
+  const auto window = x->Run({"xdotool", "search", "--name", "^Stereo Component Demo$"});
+  EXPECT_TRUE(!window || window->empty()) << "the form's window opened";
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <ddraw/display_adapter.h>
 #include <presenter/flip_thread.h>
+#include <vsync/flip_event_source.h>
 #include <win32/event.h>
 #include <win32/kernel.h>
 #include <win32/process.h>
+#include <win32/scanout.h>
 #include <win32/sound.h>
 
 #include <atomic>
@@ -149,6 +151,52 @@ TEST_F(PageFlippingTest, EveryModeRunsTheThreadWhileActive) {
   EXPECT_FALSE(Stereo().Active());
   EXPECT_FALSE(Stereo().FlipThread()->Active());
   EXPECT_EQ(Stereo().ActiveMode(), 0);
+}
+
+// The first pixel where the screen does not show the frame the control
+// draws, described; empty when it shows the frame throughout.
+std::string WhereTheScreenLeavesTheFrame(TBitmap* frame, int left, int top, int width, int height) {
+  const win32::ScanOutImage seen = win32::ScanOut(RECT{left, top, left + width, top + height});
+  for (int y = 0; y < height; ++y) {
+    const auto* row = static_cast<const Pixel*>(frame->ScanLine(y));
+    for (int x = 0; x < width; ++x)
+      if ((row[x] & 0xFFFFFF) != seen.At(x, y))
+        return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " +
+               Describe(seen.At(x, y)) + " over the frame's " + Describe(row[x] & 0xFFFFFF);
+  }
+  return {};
+}
+
+// The flip thread runs in every active mode; after page flipping it must
+// not go on putting the eye pages over another mode's frame.
+TEST_F(PageFlippingTest, AfterPageFlippingEachOtherModeShowsItsOwnFrameCycleAfterCycle) {
+  std::string error;
+  const auto source = vsync::StartFlipEventSource(vsync::kDefaultEyeImagesPerSecond, &error);
+  ASSERT_NE(source, nullptr) << error;
+  for (const int mode : {1, 2, 4, 5, 0}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode << " after page flipping");
+    Activate(3);
+    ASSERT_TRUE(WaitForImagesAbove(Stereo().FlipCount() + 4)) << "page flipping never ran";
+
+    Activate(mode);
+    ASSERT_TRUE(Stereo().Active());
+    ASSERT_TRUE(Stereo().FlipThread()->Active());
+    const int shown = Stereo().FlipCount();
+    const std::uint64_t start = source->Moments();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::string difference;
+    // Forty eye moments: twenty flip cycles.
+    while (source->Moments() < start + 40 && difference.empty()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the synchronisation stopped";
+      difference = WhereTheScreenLeavesTheFrame(Stereo().FrameBitmap(), kLeft, kTop, kWidth, kHeight);
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(difference, "");
+    EXPECT_EQ(Stereo().FlipCount(), shown) << "eye pages were put on the screen";
+  }
+  // And page flipping shows the eyes again.
+  Activate(3);
+  EXPECT_TRUE(WaitForImagesAbove(Stereo().FlipCount() + 4));
 }
 
 TEST_F(PageFlippingTest, DeactivationStopsTheFlipsWithinOneCycle) {

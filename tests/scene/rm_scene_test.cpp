@@ -4,6 +4,8 @@
 #include "recording_window.h"
 #include "scene_window_fixture.h"
 
+#include <com_ref.h>
+
 #include <win32/gdi_draw.h>
 #include <win32/gdi_objects.h>
 
@@ -16,6 +18,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class RMSceneFrames : public SceneWindowTest {};
+
+// Gives the scene its real window back before the recording one goes.
+struct GivenBack {
+  RMScene* scene;
+  RMWindow* window;
+  ~GivenBack() { scene->I_Init(window); }
+};
 
 // A roof of two faces meeting at x = 0: the left one turned towards the
 // light, the right one away from it.
@@ -105,6 +114,7 @@ TEST_F(RMSceneFrames, ANormalFrameTicksOnceClearsRendersAndUpdatesInThatOrder) {
   CallLog log;
   RecordingWindow recording(window_.get(), &log);
   ASSERT_EQ(scene_->I_Init(&recording), 0);
+  GivenBack givenBack{scene_.get(), window_.get()};
   draw2dCalls.clear();
   commonCalls.clear();
   CommonHandler handler;
@@ -136,6 +146,7 @@ TEST_F(RMSceneFrames, AnInterlacedFrameRendersEachEyeIntoItsHalfAndCallsDraw2dTw
   CallLog log;
   RecordingWindow recording(window_.get(), &log);
   ASSERT_EQ(scene_->I_Init(&recording), 0);
+  GivenBack givenBack{scene_.get(), window_.get()};
   draw2dCalls.clear();
   scene_->I_SceneSetDraw2dCallback(RecordDraw2d);
 
@@ -198,6 +209,7 @@ TEST_F(RMSceneFrames, AFaultInsideRenderIsReportedAndTheFrameGoesOn) {
   CallLog log;
   RecordingWindow recording(window_.get(), &log);
   ASSERT_EQ(scene_->I_Init(&recording), 0);
+  GivenBack givenBack{scene_.get(), window_.get()};
   EXPECT_EQ(scene_->I_Render(), 0);
   EXPECT_THAT(win32::DebugOutputText(), HasSubstr("DD/D3D Error = DDERR_EXCEPTION\r\nRender Scene"));
   EXPECT_THAT(log, ElementsAre("Clear(7)", "Render", "ForceUpdate(0,0,200,150)", "Update"));
@@ -288,6 +300,27 @@ TEST_F(RMSceneLife, AttachingPutsTheCameraIntoTheSceneTenUnitsBack) {
   EXPECT_FLOAT_EQ(position.z, -10.0f);
   EXPECT_EQ(window_->GetD3DRM3Device()->GetBufferCount(), 2u);
   EXPECT_FLOAT_EQ(window_->GetD3DRMViewport()->GetBack(), 5000.0f);
+}
+
+// After frames of both kinds, the window, the scene and its root leave no
+// object behind.
+TEST_F(RMSceneLife, OnceTheWindowSceneAndRootAreGoneNothingIsHeld) {
+  const ULONG d3drmReferences = duopanel::test::RefCount(GetD3DRM3());
+  MakeWindowAndScene();
+  LightFully();
+  IDirect3DRMMeshBuilder3* square = NewSquare(1, 0xFFFF0000);
+  Place(square, {0, 0, 0});
+  const ULONG squareReferences = duopanel::test::RefCount(square);
+  ASSERT_EQ(window_->I_Draw(), 1);
+  window_->I_StartSI();
+  ASSERT_EQ(window_->I_Draw(), 1);
+  window_->I_StopSI();
+  ASSERT_EQ(window_->I_Draw(), 1);
+  EXPECT_EQ(duopanel::test::RefCount(square), squareReferences);
+  DeleteWindowAndScene();
+  EXPECT_EQ(square->Release(), 0u);  // the frames that showed it are gone
+  EXPECT_EQ(ddraw::VideoMemoryInUse(), 0u);
+  EXPECT_EQ(duopanel::test::RefCount(GetD3DRM3()), d3drmReferences);
 }
 
 TEST_F(RMSceneLife, AFailingFrameShowsTheViewerMessageOnEveryDraw) {

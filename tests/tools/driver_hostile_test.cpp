@@ -98,7 +98,7 @@ TEST_F(ToolsTest, TerminationSignalEndsADriverHeldUpByTheRegistry) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_EQ(kill(driver.Pid(), SIGTERM), 0);
   EXPECT_EQ(driver.Wait(std::chrono::seconds(10)), 1);
-  EXPECT_TRUE(Mentions(driver.Errors(), "received SIGTERM while starting")) << driver.Errors();
+  EXPECT_TRUE(Mentions(driver.Errors(), "cannot start: received SIGTERM while starting")) << driver.Errors();
   EXPECT_FALSE(key_.Exists());
 }
 

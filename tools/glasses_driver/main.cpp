@@ -1,6 +1,6 @@
 // vireo-driver: the Vireo shutter-glasses driver, or the Duoview driver.
 //
-//   vireo-driver [--duoview] [on|off]
+//   vireo-driver [--duoview] [--verbose] [on|off]
 //
 // Keeps the glasses' configuration in the key "SOFTWARE\Lumadex\Vireo Stereo
 // Driver\" of HKEY_CURRENT_USER (creating it, with defaults, on the first
@@ -9,7 +9,8 @@
 // receives SIGTERM. "on" or "off" switches the glasses at start; without either they
 // keep the recorded state. Only one driver of each kind runs at a time: the
 // first holds a lock on its key for as long as it runs, and a second one
-// says so and stops.
+// says so and stops. --verbose says on stderr what the driver does (so does
+// DUOPANEL_DEBUG=1); otherwise it says only why it could not start.
 //
 // --duoview makes it the Duoview driver instead: the window is titled
 // "Duoview Desk" (same class) and the configuration is in the key
@@ -41,6 +42,7 @@ constexpr int kExitUsage = 2;
 struct Options {
   const vireo::Identity* identity = &vireo::kVireoDriver;
   std::optional<bool> glassesOn;  // the state to start in, when given
+  bool verbose = false;
 };
 
 // Each argument at most once, in either order.
@@ -52,6 +54,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     if (std::strcmp(argv[i], "--duoview") == 0 && !identityGiven) {
       options.identity = &vireo::kDuoviewDriver;
       identityGiven = true;
+    } else if (std::strcmp(argv[i], "--verbose") == 0 && !options.verbose) {
+      options.verbose = true;
     } else if (isState && !options.glassesOn) {
       options.glassesOn = std::strcmp(argv[i], "on") == 0;
     } else {
@@ -71,7 +75,7 @@ bool PrepareConfiguration(const Options& options) {
                (config.Flag("Active") ? "on" : "off"));
     return true;
   } catch (const ERegistryException& error) {
-    vireo::Log("cannot start: " + error.Message());
+    vireo::LogFailure("cannot start: " + error.Message());
     return false;
   }
 }
@@ -85,37 +89,39 @@ int main(int argc, char** argv) {
   const auto options = ParseArguments(argc, argv);
   if (!options) {
     std::fprintf(stderr,
-                 "usage: %s [--duoview] [on|off]\n"
+                 "usage: %s [--duoview] [--verbose] [on|off]\n"
                  "  --duoview  run as the Duoview driver (window \"%s\", key HKEY_CURRENT_USER\\%s)\n"
+                 "  --verbose  say on stderr what the driver does (also with DUOPANEL_DEBUG=1)\n"
                  "  on, off    switch the glasses at start (default: as recorded)\n",
                  argv[0], vireo::kDuoviewDriver.windowTitle, vireo::kDuoviewDriver.configKey);
     return kExitUsage;
   }
   vireo::SetLogName(options->identity->logName);
+  if (options->verbose) vireo::SetVerbose();
 
   // Before the registry is touched: a start held up there still ends on a
   // signal.
   vireo::TerminationWatch watch;
   if (!watch.Running()) {
-    vireo::Log("cannot start: no thread to watch for termination signals");
+    vireo::LogFailure("cannot start: no thread to watch for termination signals");
     return kExitFailure;
   }
   std::string problem;
   const auto lock = vireo::InstanceLock::Take(*options->identity, problem);
   if (!lock) {
-    vireo::Log("cannot start: " + problem + "; this one stops");
+    vireo::LogFailure("cannot start: " + problem + "; this one stops");
     return kExitFailure;
   }
   win32::EnableRemoteWindows();
   if (FindWindowA(vireo::kWindowClass, options->identity->windowTitle)) {
-    vireo::Log("another driver is already running; this one stops");
+    vireo::LogFailure("another driver is already running; this one stops");
     return kExitFailure;
   }
   if (!PrepareConfiguration(*options)) return kExitFailure;
 
   vireo::DriverWindow window(*options->identity);
   if (!window.IsOpen()) {
-    vireo::Log("cannot start: the driver window cannot be created and shared");
+    vireo::LogFailure("cannot start: the driver window cannot be created and shared");
     return kExitFailure;
   }
   watch.Attach(window.Handle());

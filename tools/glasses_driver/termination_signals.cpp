@@ -58,7 +58,7 @@ void TerminationWatch::Watch() {
   if (ending_) return;
   const HWND window = window_;
   if (window == nullptr) {
-    Log(std::string("received SIG") + sigabbrev_np(signal) + " while starting; stopping");
+    LogFailure(std::string("cannot start: received SIG") + sigabbrev_np(signal) + " while starting");
     std::_Exit(kExitSignalledWhileStarting);
   }
   Log(std::string("received SIG") + sigabbrev_np(signal) + "; shutting down");

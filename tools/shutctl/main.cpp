@@ -8,7 +8,9 @@
 // there, leaving the driver running. It waits at most
 // $DUOPANEL_SHUTCTL_WAIT_MS (default 5000) for the window; a driver that
 // shows none by then is stopped again. Exit status 0 on success, 1 on
-// failure, 2 for a wrong command line.
+// failure, 2 for a wrong command line. A failure is said on stderr; what
+// was done only with DUOPANEL_DEBUG=1, since the programs that run the
+// helper share their stderr with it.
 #include "driver_process.h"
 
 #include <vireo/protocol.h>
@@ -31,10 +33,14 @@ constexpr int kDefaultWaitMs = 5000;
 
 void Say(const std::string& text) { std::fprintf(stderr, "shutctl: %s\n", text.c_str()); }
 
+void SayDone(const std::string& text) {
+  if (win32::settings::Bool("DUOPANEL_DEBUG", false)) Say(text);
+}
+
 int SwitchRunningDriver(HWND driver, bool on) {
   COPYDATASTRUCT command{on ? vireo::kGlassesOn : vireo::kGlassesOff, 0, nullptr};
   if (SendMessageA(driver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&command)) == TRUE) {
-    Say(std::string("glasses switched ") + (on ? "on" : "off"));
+    SayDone(std::string("glasses switched ") + (on ? "on" : "off"));
     return 0;
   }
   Say("the running driver did not carry out the command");
@@ -56,7 +62,7 @@ int StartDriver(bool on) {
   const int waitMs = win32::settings::Int("DUOPANEL_SHUTCTL_WAIT_MS", kDefaultWaitMs);
   const shutctl::WaitResult result = shutctl::WaitForDriverWindow(*driver, waitMs);
   if (result.window) {
-    Say("driver started (process " + std::to_string(*driver) + "), glasses " + (on ? "on" : "off"));
+    SayDone("driver started (process " + std::to_string(*driver) + "), glasses " + (on ? "on" : "off"));
     return 0;
   }
   if (result.exitCode) {

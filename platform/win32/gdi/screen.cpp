@@ -17,8 +17,8 @@
 namespace win32 {
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+constexpr int kMaxSide = kMaxScreenSide;
+constexpr long long kMaxPixels = kMaxScreenPixels;
 constexpr int kMaxMm = 100000;
 
 // The 20 static colours: entries 0-9 and 246-255 of the system palette.
@@ -232,7 +232,8 @@ ScreenMode ParseScreenSettings(const char* screen, const char* screenMm,
     int v[3] = {0, 0, 0};
     if (!ParseNumbers(screen, 3, v) || !IsValidSize(v[0], v[1]) || !IsValidDepth(v[2])) {
       complain("DUOPANEL_SCREEN=\"" + Printable(screen) +
-               "\" is not WIDTHxHEIGHTxBITS (sides 1 to 16384, bits 8, 16, 24 or 32); using 1280x1024x32");
+               "\" is not WIDTHxHEIGHTxBITS (sides 1 to " + std::to_string(kMaxSide) + ", at most " +
+               std::to_string(kMaxPixels) + " pixels, bits 8, 16, 24 or 32); using 1280x1024x32");
     } else {
       mode.width = v[0];
       mode.height = v[1];

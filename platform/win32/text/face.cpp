@@ -2,10 +2,12 @@
 
 #include "code_page.h"
 
+#include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace win32 {
 namespace {
@@ -38,13 +40,16 @@ int RoundedPixels(FT_Pos pos26dot6) { return static_cast<int>((pos26dot6 + 32) >
 
 std::unique_ptr<Face> Face::Open(std::shared_ptr<FreeTypeLibrary> library,
                                  const std::filesystem::path& file, FaceSize size,
-                                 std::string* error) {
+                                 std::string* error, SyntheticStyle style) {
   auto fail = [&](std::string reason) -> std::unique_ptr<Face> {
     if (error) *error = std::move(reason);
     return nullptr;
   };
   if (!library || !library->Handle()) return fail(library ? library->Error() : "no FreeType library");
   if (size.pixels <= 0) return fail("font size must be positive");
+
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(file, ignored)) return fail("there is no font file " + file.string());
 
   FT_Face face = nullptr;
   {
@@ -63,11 +68,11 @@ std::unique_ptr<Face> Face::Open(std::shared_ptr<FreeTypeLibrary> library,
     FT_Done_Face(face);
     return fail("cannot scale font " + file.string() + ": " + FreeTypeErrorText(status));
   }
-  return std::unique_ptr<Face>(new Face(std::move(library), face, emPixels));
+  return std::unique_ptr<Face>(new Face(std::move(library), face, emPixels, style));
 }
 
-Face::Face(std::shared_ptr<FreeTypeLibrary> library, FT_Face face, int emPixels)
-    : library_(std::move(library)), face_(face), emPixels_(emPixels) {}
+Face::Face(std::shared_ptr<FreeTypeLibrary> library, FT_Face face, int emPixels, SyntheticStyle style)
+    : library_(std::move(library)), face_(face), emPixels_(emPixels), style_(style) {}
 
 Face::~Face() {
   std::lock_guard lock(library_->Mutex());
@@ -148,6 +153,10 @@ std::unique_ptr<Glyph> Face::Rasterise(unsigned char character) {
   if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return glyph;
 
   FT_GlyphSlot slot = face_->glyph;
+  // Both change the outline before it is rendered; thickening also widens
+  // the advance, as a bold face's is wider.
+  if (style_.slant) FT_GlyphSlot_Oblique(slot);
+  if (style_.embolden) FT_GlyphSlot_Embolden(slot);
   glyph->advance = RoundedPixels(slot->advance.x);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
 

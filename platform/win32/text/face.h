@@ -36,13 +36,22 @@ struct FaceSize {
   bool isCellHeight = false;  // otherwise the em (character) height
 };
 
+// Styles drawn by changing the outlines of a face that lacks them, when the
+// font folder has no file of that style: slanted like an oblique face,
+// thickened like a bold one.
+struct SyntheticStyle {
+  bool slant = false;
+  bool embolden = false;
+};
+
 class Face {
  public:
-  // Opens `file` and scales it to `size`; null with the reason in *error when
-  // the file is missing or not a font.
+  // Opens `file` and scales it to `size`, drawing it in `style` on top of
+  // its own; null with the reason in *error when the file is missing or not
+  // a font.
   static std::unique_ptr<Face> Open(std::shared_ptr<FreeTypeLibrary> library,
                                     const std::filesystem::path& file, FaceSize size,
-                                    std::string* error);
+                                    std::string* error, SyntheticStyle style = {});
   ~Face();
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
@@ -53,7 +62,7 @@ class Face {
   std::vector<const Glyph*> Glyphs(std::string_view text);
 
  private:
-  Face(std::shared_ptr<FreeTypeLibrary> library, FT_Face face, int emPixels);
+  Face(std::shared_ptr<FreeTypeLibrary> library, FT_Face face, int emPixels, SyntheticStyle style);
 
   const Glyph& GlyphLocked(unsigned char character);
   std::unique_ptr<Glyph> Rasterise(unsigned char character);
@@ -62,6 +71,7 @@ class Face {
   std::shared_ptr<FreeTypeLibrary> library_;
   FT_Face face_;
   int emPixels_;
+  SyntheticStyle style_;
   std::mutex mutex_;
   std::array<std::unique_ptr<Glyph>, 256> glyphs_;
 };

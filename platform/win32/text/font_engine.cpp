@@ -1,3 +1,4 @@
+#include <win32/debug.h>
 #include <win32/font_engine.h>
 #include <win32/settings.h>
 
@@ -5,9 +6,11 @@
 #include "freetype_library.h"
 
 #include <algorithm>
+#include <cassert>
 #include <list>
 #include <mutex>
-#include <tuple>
+#include <set>
+#include <vector>
 
 namespace win32 {
 namespace {
@@ -28,6 +31,57 @@ struct CacheKey {
   friend bool operator==(const CacheKey&, const CacheKey&) = default;
 };
 
+// A face file and the styles to draw on top of it.
+struct FaceChoice {
+  std::string file;
+  SyntheticStyle style;
+};
+
+// The file of the style asked for, then the files of its family that can
+// stand in for it with the missing style drawn: an oblique from the upright
+// face, a bold from the regular weight, a bold oblique from the plain face.
+std::vector<FaceChoice> FaceChoices(FontFamily family, bool bold, bool italic) {
+  std::vector<FaceChoice> choices{{FontFileName(family, bold, italic), {}}};
+  if (italic) choices.push_back({FontFileName(family, bold, false), {.slant = true}});
+  if (bold) choices.push_back({FontFileName(family, false, italic), {.embolden = true}});
+  if (bold && italic) choices.push_back({FontFileName(family, false, false), {.slant = true, .embolden = true}});
+  return choices;
+}
+
+std::string HowDrawn(SyntheticStyle style) {
+  if (style.slant && style.embolden) return "slanted and thickened";
+  return style.slant ? "slanted" : "thickened";
+}
+
+// Opens the first of `choices` that opens. A stand-in face, or none at all,
+// is said once per missing file (`reported` remembers them) on the debugger
+// output, where a user who wonders about the look of the text finds it.
+std::unique_ptr<Face> OpenFirstChoice(const std::shared_ptr<FreeTypeLibrary>& library,
+                                      const std::filesystem::path& folder, const std::vector<FaceChoice>& choices,
+                                      FaceSize size, std::set<std::string>& reported, std::string* error) {
+  assert(!choices.empty());
+  std::string wanted;  // why the file asked for did not open
+  for (const FaceChoice& choice : choices) {
+    std::string reason;
+    std::unique_ptr<Face> face = Face::Open(library, folder / choice.file, size, &reason, choice.style);
+    if (&choice == &choices.front()) {
+      if (face) return face;
+      wanted = reason;
+      continue;
+    }
+    if (!face) continue;
+    if (reported.insert(choices.front().file).second)
+      OutputDebugStringA(("fonts: " + wanted + "; " + choice.file + " is drawn " + HowDrawn(choice.style) +
+                          " in its place\n")
+                             .c_str());
+    return face;
+  }
+  if (reported.insert(choices.front().file).second)
+    OutputDebugStringA(("fonts: " + wanted + "; text in that face is not drawn\n").c_str());
+  if (error) *error = wanted;
+  return nullptr;
+}
+
 }  // namespace
 
 // Recently used fonts, most recent first. Dropping one from the list only
@@ -35,6 +89,7 @@ struct CacheKey {
 struct FontEngine::Cache {
   std::mutex mutex;
   std::list<std::pair<CacheKey, FontPtr>> entries;
+  std::set<std::string> reportedFiles;  // each missing file is reported once
 };
 
 FontEngine& FontEngine::Instance() {
@@ -67,8 +122,8 @@ FontPtr FontEngine::Open(const FontRequest& request, std::string* error) {
     return entries.front().second;
   }
 
-  std::unique_ptr<Face> face =
-      Face::Open(library_, folder_ / key.file, FaceSize{height, heightIsCell}, error);
+  std::unique_ptr<Face> face = OpenFirstChoice(library_, folder_, FaceChoices(family, request.bold, request.italic),
+                                               FaceSize{height, heightIsCell}, cache_->reportedFiles, error);
   if (!face) return nullptr;
   FontMetrics metrics = face->Metrics(family, request.bold, request.italic);
   auto font = std::make_shared<const Font>(std::move(face), std::move(metrics));

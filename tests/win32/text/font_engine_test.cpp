@@ -1,3 +1,4 @@
+#include <win32/debug.h>
 #include <win32/font_engine.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,117 @@ TEST(FontEngine, FileThatIsNotAFontFails) {
   std::string error;
   EXPECT_EQ(engine.Open(FontRequest{}, &error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+// ---- A folder that lacks faces ------------------------------------------------------
+
+// A scratch font folder holding links to some of the installed faces only.
+std::filesystem::path FolderWith(const std::string& name, const std::vector<std::string>& files) {
+  const char* scratch = std::getenv("DUOPANEL_TEST_TMP");
+  const std::filesystem::path folder = std::filesystem::path(scratch ? scratch : "/tmp") / ("text-" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const std::string& file : files)
+    std::filesystem::create_symlink(FontEngine::Instance().Folder() / file, folder / file);
+  return folder;
+}
+
+// How far right the ink of the top row of `mask` lies of the ink of its
+// bottom row, in pixels (positive: the glyph leans right).
+double Lean(const TextMask& mask) {
+  auto centre = [&](int row) {
+    double sum = 0, weight = 0;
+    for (int column = 0; column < mask.width; ++column) {
+      sum += static_cast<double>(column) * mask.At(column, row);
+      weight += mask.At(column, row);
+    }
+    return weight > 0 ? sum / weight : -1.0;
+  };
+  int top = 0, bottom = mask.height - 1;
+  while (top < bottom && centre(top) < 0) ++top;
+  while (bottom > top && centre(bottom) < 0) --bottom;
+  return centre(top) - centre(bottom);
+}
+
+long TotalInk(const TextMask& mask) {
+  long sum = 0;
+  for (const std::uint8_t c : mask.coverage) sum += c;
+  return sum;
+}
+
+struct StandInCase {
+  const char* name;
+  std::vector<std::string> installed;
+  bool bold, italic;
+  const char* says;  // what the debugger output says about the stand-in
+};
+
+class MissingFace : public ::testing::TestWithParam<StandInCase> {};
+
+// A style whose file is missing is drawn from the family's other faces, and
+// the debugger output says which file is missing and what stands in, once.
+TEST_P(MissingFace, IsDrawnFromAnotherFaceOfItsFamilyAndSaidOnce) {
+  const StandInCase& c = GetParam();
+  FontEngine engine(FolderWith(c.name, c.installed));
+  FontEngine complete(FontEngine::Instance().Folder());
+  const FontRequest upright{"Arial", FontFamily::Sans, -24};
+  FontRequest styled = upright;
+  styled.bold = c.bold;
+  styled.italic = c.italic;
+
+  ClearDebugOutput();
+  const FontPtr font = engine.Open(styled);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->Metrics().familyName, "DejaVu Sans");
+  EXPECT_EQ(font->Metrics().bold, c.bold);
+  EXPECT_EQ(font->Metrics().italic, c.italic);
+  const std::string said = DebugOutputText();
+  EXPECT_NE(said.find(FontFileName(FontFamily::Sans, c.bold, c.italic)), std::string::npos) << said;
+  EXPECT_NE(said.find(c.says), std::string::npos) << said;
+
+  // The stand-in looks like the style: slanted for an oblique, darker and
+  // wider for a bold, as the real faces are.
+  const FontPtr plain = complete.Open(upright);
+  const TextMask stem = font->Render("l");
+  if (c.italic) {
+    EXPECT_GT(Lean(stem), Lean(plain->Render("l")) + 2);
+  }
+  if (c.bold) {
+    EXPECT_GT(TotalInk(stem), TotalInk(plain->Render("l")) * 5 / 4);
+    EXPECT_GT(font->MeasureWidth("bold text"), plain->MeasureWidth("bold text"));
+  }
+
+  // Another size of the same style is drawn the same way, without a word.
+  ClearDebugOutput();
+  styled.height = -13;
+  EXPECT_NE(engine.Open(styled), nullptr);
+  EXPECT_EQ(DebugOutputText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, MissingFace,
+    ::testing::Values(
+        StandInCase{"NoObliques", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, false, true,
+                    "DejaVuSans.ttf is drawn slanted in its place"},
+        StandInCase{"NoBoldOblique", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, true, true,
+                    "DejaVuSans-Bold.ttf is drawn slanted in its place"},
+        StandInCase{"OnlyTheRegularFace", {"DejaVuSans.ttf"}, true, false,
+                    "DejaVuSans.ttf is drawn thickened in its place"},
+        StandInCase{"OnlyTheRegularFaceForBoldOblique", {"DejaVuSans.ttf"}, true, true,
+                    "DejaVuSans.ttf is drawn slanted and thickened in its place"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FontEngine, AFamilyWithoutAnyFaceGivesNoFontAndSaysSo) {
+  FontEngine engine(FolderWith("NoMono", {"DejaVuSans.ttf"}));
+  ClearDebugOutput();
+  std::string error;
+  EXPECT_EQ(engine.Open(FontRequest{"Courier New", FontFamily::Mono, -12, false, false, true}, &error), nullptr);
+  EXPECT_NE(error.find("DejaVuSansMono-Oblique.ttf"), std::string::npos) << error;
+  const std::string said = DebugOutputText();
+  EXPECT_NE(said.find("DejaVuSansMono-Oblique.ttf"), std::string::npos) << said;
+  EXPECT_NE(said.find("text in that face is not drawn"), std::string::npos) << said;
+  // The faces that are there still open.
+  EXPECT_NE(engine.Open(FontRequest{"Arial", FontFamily::Sans, -12, false, false, true}), nullptr);
 }
 
 TEST(FontEngine, EnginesOutliveNoneOfTheirFonts) {

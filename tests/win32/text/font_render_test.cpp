@@ -40,6 +40,7 @@ class FontRendering : public ::testing::Test {
     EXPECT_NE(font, nullptr);
     return font;
   }
+  void SetUp() override { ASSERT_NE(sans_, nullptr); }
   FontPtr sans_ = Open("Arial", 24);
 };
 
@@ -93,6 +94,7 @@ TEST_F(FontRendering, DescendersGoBelowTheBaseline) {
 
 TEST_F(FontRendering, BoldIsWiderAndDarker) {
   const FontPtr bold = Open("Arial", 24, /*bold=*/true);
+  ASSERT_NE(bold, nullptr);
   const std::string text = "Bold text is wider";
   EXPECT_GT(bold->MeasureWidth(text), sans_->MeasureWidth(text));
   auto totalInk = [](const TextMask& mask) {
@@ -103,6 +105,7 @@ TEST_F(FontRendering, BoldIsWiderAndDarker) {
 
 TEST_F(FontRendering, ItalicLeansRight) {
   const FontPtr italic = Open("Arial", 24, false, /*italic=*/true);
+  ASSERT_NE(italic, nullptr);
   const TextMask mask = italic->Render("I");
   // The stem's top row sits further right than its bottom row.
   auto inkCentre = [&](int y) {
@@ -119,6 +122,7 @@ TEST_F(FontRendering, ItalicLeansRight) {
 
 TEST_F(FontRendering, MonospacedFaceHasOneAdvance) {
   const FontPtr mono = Open("Courier New", 16);
+  ASSERT_NE(mono, nullptr);
   const int expected = mono->Advance('M');
   for (const char c : std::string("il.W@ _"))
     EXPECT_EQ(mono->Advance(static_cast<unsigned char>(c)), expected) << c;

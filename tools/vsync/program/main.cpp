@@ -6,6 +6,7 @@
 // command line.
 #include <vsync/flip_event_source.h>
 #include <vsync/options.h>
+#include <vsync/sync_device.h>
 
 #include <win32/error.h>
 #include <win32/settings.h>
@@ -96,6 +97,17 @@ int main(int argc, char** argv) {
   std::optional<Clock::time_point> deadline;
   if (options->seconds)
     deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*options->seconds));
+
+  // The device answers from its own thread for as long as main runs.
+  std::optional<vsync::SyncDeviceServer> device;
+  if (options->device) {
+    device.emplace(options->deviceLog);
+    if (!device->Serving()) {
+      std::fprintf(stderr, "duopanel-vsync: cannot answer as the device %s\n", vsync::kSyncDeviceName);
+      return 1;
+    }
+    std::fprintf(stderr, "duopanel-vsync: answering as the device \\\\.\\%s\n", vsync::kSyncDeviceName);
+  }
 
   bool failed = false;
   auto events = OpenEvents(*options, signals, deadline, &failed);

@@ -55,6 +55,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments,
       options.both = true;
     } else if (argument == "--no-wait") {
       options.waitForEvents = false;
+    } else if (argument == "--device") {
+      options.device = true;
+    } else if (auto log = ValueOf(argument, "--device-log")) {
+      if (log->empty()) {
+        *error = "--device-log needs a file name";
+        return std::nullopt;
+      }
+      options.device = true;
+      options.deviceLog = *log;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (auto rate = ValueOf(argument, "--rate")) {
@@ -77,12 +86,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments,
 }
 
 std::string Usage() {
-  return "usage: duopanel-vsync [--rate=N] [--both] [--seconds=S] [--no-wait]\n"
+  return "usage: duopanel-vsync [--rate=N] [--both] [--seconds=S] [--no-wait] [--device] [--device-log=FILE]\n"
          "Signals RIGHTFLIPEVENT and LEFTFLIPEVENT in turn, as a video synchronisation driver does.\n"
          "  --rate=N     eye images a second, both eyes counted (default DUOPANEL_VSYNC_RATE, else 120)\n"
          "  --both       leave both events signalled\n"
          "  --seconds=S  stop after S seconds (default: until interrupted)\n"
-         "  --no-wait    fail when the events do not exist yet (default: wait for them)\n";
+         "  --no-wait    fail when the events do not exist yet (default: wait for them)\n"
+         "  --device     also answer as the video-sync device \\\\.\\SXGATE\n"
+         "  --device-log=FILE  as --device, appending each call the device gets to FILE\n";
 }
 
 }  // namespace vsync

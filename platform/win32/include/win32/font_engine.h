@@ -4,6 +4,11 @@
 // is set (read once), otherwise the folder the build was configured with.
 // Opening the same face and size twice returns the same Font, so glyphs
 // rendered for one caller serve the next. All calls are thread-safe.
+//
+// A style whose file the folder lacks (the oblique faces come in a package
+// of their own) is drawn from another face of its family, slanted or
+// thickened as the style needs; the debugger output says so once per
+// missing file. Without a stand-in there is no font, and that is said too.
 #pragma once
 
 #include <win32/font.h>
@@ -40,8 +45,9 @@ class FontEngine {
   FontEngine(const FontEngine&) = delete;
   FontEngine& operator=(const FontEngine&) = delete;
 
-  // The font for the request, or null when its file cannot be read (with the
-  // reason in *error when given). A negative height is taken as its size.
+  // The font for the request, or null when neither its file nor a stand-in
+  // can be read (with the reason in *error when given). A negative height is
+  // taken as its size.
   FontPtr Open(const FontRequest& request, std::string* error = nullptr);
 
   const std::filesystem::path& Folder() const { return folder_; }

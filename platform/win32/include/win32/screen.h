@@ -16,6 +16,10 @@
 
 namespace win32 {
 
+// The largest screen: each side, and the pixels of the whole.
+inline constexpr int kMaxScreenSide = 16384;
+inline constexpr long long kMaxScreenPixels = 64LL * 1024 * 1024;
+
 struct ScreenMode {
   int width = 1280;
   int height = 1024;

@@ -1,6 +1,6 @@
 // The command line of the stand-in program `duopanel-vsync`.
 //
-//   duopanel-vsync [--rate=N] [--both] [--seconds=S] [--no-wait]
+//   duopanel-vsync [--rate=N] [--both] [--seconds=S] [--no-wait] [--device] [--device-log=FILE]
 //
 // --rate=N     eye images a second, both eyes counted (default: the
 //              setting DUOPANEL_VSYNC_RATE, else 120)
@@ -8,6 +8,10 @@
 // --seconds=S  stop after S seconds (default: run until interrupted)
 // --no-wait    fail at once when no program has created the events yet
 //              (default: wait until one has)
+// --device     also answer as the video-sync device "\\.\SXGATE" (see
+//              sync_device.h) for as long as the program runs
+// --device-log=FILE  as --device, and append each call the device gets
+//              to FILE
 #pragma once
 
 #include <optional>
@@ -21,6 +25,8 @@ struct Options {
   bool both = false;
   std::optional<double> seconds;
   bool waitForEvents = true;
+  bool device = false;
+  std::string deviceLog;  // empty: no log file
   bool help = false;
 };
 
