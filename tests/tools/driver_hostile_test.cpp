@@ -89,16 +89,18 @@ TEST_F(ToolsTest, HeldRegistryLockStopsTheStartInBoundedTimeWithAClearError) {
   EXPECT_EQ(glasses_test::FindDriverWindow(), nullptr);
 }
 
+// Held up while it prepares, the driver has switched nothing yet, and a
+// termination signal ends it at once.
 TEST_F(ToolsTest, TerminationSignalEndsADriverHeldUpByTheRegistry) {
   HeldRegistryLock lock;
   ASSERT_TRUE(lock.held());
   ScopedSetting wait("DUOPANEL_REGISTRY_LOCK_MS", "60000");
-  ToolRun driver(kDriver, {"on"});
+  ToolRun driver(kDriver, {"--verbose", "on"});
   // Long enough for the driver to be waiting for the lock.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_EQ(kill(driver.Pid(), SIGTERM), 0);
-  EXPECT_EQ(driver.Wait(std::chrono::seconds(10)), 1);
-  EXPECT_TRUE(Mentions(driver.Errors(), "cannot start: received SIGTERM while starting")) << driver.Errors();
+  EXPECT_EQ(driver.Wait(std::chrono::seconds(10)), 0);
+  EXPECT_TRUE(Mentions(driver.Errors(), "received SIGTERM while starting")) << driver.Errors();
   EXPECT_FALSE(key_.Exists());
 }
 

@@ -65,9 +65,19 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Opens the configuration (writing the defaults of what is missing) and
-// switches the glasses as asked.
+// Opens the configuration, writing the defaults of what is missing.
 bool PrepareConfiguration(const Options& options) {
+  try {
+    const vireo::Configuration checked(*options.identity);  // opening it is all
+    return true;
+  } catch (const ERegistryException& error) {
+    vireo::LogFailure("cannot start: " + error.Message());
+    return false;
+  }
+}
+
+// Switches the glasses as asked at start.
+bool ApplyStartState(const Options& options) {
   try {
     vireo::Configuration config(*options.identity);
     if (options.glassesOn) config.SetFlag("Active", *options.glassesOn);
@@ -118,6 +128,10 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   if (!PrepareConfiguration(*options)) return kExitFailure;
+  // From here on the driver changes what it serves: a signal lets it finish
+  // starting and then shut down as it always does.
+  watch.DeferToWindow();
+  if (!ApplyStartState(*options)) return kExitFailure;
 
   vireo::DriverWindow window(*options->identity);
   if (!window.IsOpen()) {

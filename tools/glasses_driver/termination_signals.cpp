@@ -50,19 +50,35 @@ void TerminationWatch::Stop() {
   thread_.join();
 }
 
+void TerminationWatch::DeferToWindow() {
+  std::lock_guard lock(phase_);
+  deferred_ = true;
+}
+
+void TerminationWatch::Attach(HWND window) {
+  window_ = window;
+  // The watcher sets signalled_ before it reads window_, and this stores
+  // window_ before it reads signalled_: at least one of the two posts.
+  if (signalled_) PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
 void TerminationWatch::Watch() {
   const sigset_t signals = TerminationSignals();
   int signal = 0;
   while (sigwait(&signals, &signal) != 0) {
   }
   if (ending_) return;
-  const HWND window = window_;
-  if (window == nullptr) {
-    LogFailure(std::string("cannot start: received SIG") + sigabbrev_np(signal) + " while starting");
-    std::_Exit(kExitSignalledWhileStarting);
+  const std::string name = std::string("SIG") + sigabbrev_np(signal);
+  {
+    std::lock_guard lock(phase_);
+    if (!deferred_) {
+      Log("received " + name + " while starting; stopping");
+      std::_Exit(0);
+    }
   }
-  Log(std::string("received SIG") + sigabbrev_np(signal) + "; shutting down");
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  Log("received " + name + "; shutting down");
+  signalled_ = true;
+  if (const HWND window = window_) PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
 }  // namespace vireo
