@@ -1,7 +1,17 @@
 #include "device_resources.h"
 
-// Textures, materials and user visuals join here as they are built; until
-// then a device change has nothing to recreate.
-void DeviceResourcesAfterCreated(const GraphInfo&) {}
-void DeviceResourcesBeforeDestroyed(const GraphInfo&) {}
-bool UserVisualsKnowDevice(IDirect3DDevice3*) { return true; }
+#include "d3d_texture.h"
+#include "material.h"
+#include "user_visual.h"
+
+void DeviceResourcesAfterCreated(const GraphInfo& info) {
+  D3DTexture::AfterDeviceCreated(info);
+  Material::AfterDeviceCreated(info);
+}
+
+void DeviceResourcesBeforeDestroyed(const GraphInfo& info) {
+  D3DTexture::BeforeDeviceDestroyed(info);
+  Material::BeforeDeviceDestroyed(info);
+}
+
+bool UserVisualsKnowDevice(IDirect3DDevice3* device) { return Visual::AdjustHandleForDevice(device) != 0; }

@@ -133,6 +133,40 @@ TEST_F(BltTest, CopyWithinOneSurfaceReadsTheOldPixels) {
   EXPECT_EQ(PixelAt(s.get(), 3, 1), 0x010003u);
 }
 
+// Unstretched copies of one format move raw rows. Within one surface an
+// overlapping block moved in any direction must arrive as it was before the
+// move, in every depth with whole bytes per pixel.
+TEST_F(BltTest, OverlappingBlocksOfOneSurfaceMoveAsTheyWere) {
+  struct Case { int bits; DWORD red, green, blue; int dx, dy; };
+  const Case cases[] = {
+      {32, 0xFF0000, 0x00FF00, 0x0000FF, 0, 2},  {32, 0xFF0000, 0x00FF00, 0x0000FF, 0, -2},
+      {32, 0xFF0000, 0x00FF00, 0x0000FF, 2, 1},  {32, 0xFF0000, 0x00FF00, 0x0000FF, -1, -1},
+      {24, 0xFF0000, 0x00FF00, 0x0000FF, 1, 2},  {24, 0xFF0000, 0x00FF00, 0x0000FF, -2, 0},
+      {16, 0xF800, 0x07E0, 0x001F, 0, 1},        {16, 0xF800, 0x07E0, 0x001F, 1, -2},
+  };
+  constexpr int kSide = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bits << " bits, by (" << c.dx << ", " << c.dy << ")");
+    DDPIXELFORMAT format = Rgb(c.bits, c.red, c.green, c.blue);
+    auto s = Plain(kSide, kSide, 0, &format);
+    auto valueAt = [&](int x, int y) { return static_cast<DWORD>(1 + x + kSide * y) & c.green; };
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        RECT r{x, y, x + 1, y + 1};
+        Fill(s.get(), valueAt(x, y), &r);
+      }
+    RECT from{2, 2, 5, 5};
+    RECT to{from.left + c.dx, from.top + c.dy, from.right + c.dx, from.bottom + c.dy};
+    ASSERT_EQ(s->Blt(&to, s.get(), &from, DDBLT_WAIT, nullptr), DD_OK);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const bool moved = x >= to.left && x < to.right && y >= to.top && y < to.bottom;
+        const DWORD expected = moved ? valueAt(x - c.dx, y - c.dy) : valueAt(x, y);
+        EXPECT_EQ(PixelAt(s.get(), x, y), expected) << "at (" << x << ", " << y << ")";
+      }
+  }
+}
+
 TEST_F(BltTest, RopsAndRefusedRequests) {
   auto source = Numbered();
   auto dest = Plain(4, 2);

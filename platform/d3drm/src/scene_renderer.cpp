@@ -2,6 +2,7 @@
 
 #include <raster/light.h>
 
+#include "com_ptr.h"
 #include "light.h"
 #include "material.h"
 #include "mesh_builder.h"
@@ -74,6 +75,63 @@ raster::Light ToRasterLight(Light& light, const Matrix& world) {
   return out;
 }
 
+// The light as an immediate-mode light record, for user visuals: the same
+// light the meshes get from ToRasterLight, in world space.
+D3DLIGHT2 ToImmediateLight(Light& light, const Matrix& world) {
+  const raster::Light lit = ToRasterLight(light, world);
+  const raster::ColorF color = lit.diffuse;
+  D3DLIGHT2 out{};
+  out.dwSize = sizeof out;
+  switch (light.GetType()) {
+    case D3DRMLIGHT_POINT: out.dltType = D3DLIGHT_POINT; break;
+    case D3DRMLIGHT_SPOT: out.dltType = D3DLIGHT_SPOT; break;
+    case D3DRMLIGHT_PARALLELPOINT: out.dltType = D3DLIGHT_PARALLELPOINT; break;
+    default: out.dltType = D3DLIGHT_DIRECTIONAL; break;
+  }
+  out.dcvColor = {color.r, color.g, color.b, color.a};
+  out.dvPosition = {lit.position.x, lit.position.y, lit.position.z};
+  out.dvDirection = {lit.direction.x, lit.direction.y, lit.direction.z};
+  out.dvRange = lit.range;
+  out.dvFalloff = lit.falloff;
+  out.dvAttenuation0 = lit.attenuation0;
+  out.dvAttenuation1 = lit.attenuation1;
+  out.dvAttenuation2 = lit.attenuation2;
+  out.dvTheta = lit.theta;
+  out.dvPhi = lit.phi;
+  out.dwFlags = D3DLIGHT_ACTIVE;
+  return out;
+}
+
+// While a user visual draws: the world transform of its frame, the scene's
+// lights in the immediate-mode viewport and its ambient light as the
+// device's ambient light state. The destructor takes the lights out again
+// and puts the ambient state back; the render states are the scene's
+// already (fog among them) and are set again after the visual.
+class UserVisualScene {
+ public:
+  UserVisualScene(IDirect3DDevice3* device, IDirect3DViewport3* viewport,
+                  const std::vector<ComPtr<IDirect3DLight>>& lights, D3DCOLOR ambient, const Matrix& world)
+      : device_(device), viewport_(viewport), lights_(lights) {
+    device_->GetLightState(D3DLIGHTSTATE_AMBIENT, &previousAmbient_);
+    device_->SetLightState(D3DLIGHTSTATE_AMBIENT, ambient);
+    D3DMATRIX record = ToRecord(world);
+    device_->SetTransform(D3DTRANSFORMSTATE_WORLD, &record);
+    for (const auto& light : lights_) viewport_->AddLight(light.get());
+  }
+  ~UserVisualScene() {
+    for (const auto& light : lights_) viewport_->DeleteLight(light.get());
+    device_->SetLightState(D3DLIGHTSTATE_AMBIENT, previousAmbient_);
+  }
+  UserVisualScene(const UserVisualScene&) = delete;
+  UserVisualScene& operator=(const UserVisualScene&) = delete;
+
+ private:
+  IDirect3DDevice3* device_;
+  IDirect3DViewport3* viewport_;
+  const std::vector<ComPtr<IDirect3DLight>>& lights_;
+  DWORD previousAmbient_ = 0;
+};
+
 // A triangle waiting for the pass of transparent faces.
 struct DeferredTriangle {
   D3DLVERTEX corners[3];
@@ -94,6 +152,9 @@ class Renderer {
   void SetupLights();
   void DrawMesh(const PlacedVisual& placed);
   void DrawUserVisual(const PlacedVisual& placed);
+  // The scene's lights as immediate-mode lights, made at the first user
+  // visual of the frame.
+  const std::vector<ComPtr<IDirect3DLight>>& ImmediateLights();
   void DrawTransparent();
   void Draw(const D3DLVERTEX* vertices, DWORD count, Texture* texture, DWORD fill, DWORD shade);
   // The colours of one corner, lit or not.
@@ -107,6 +168,9 @@ class Renderer {
   Matrix view_;
   Vec3 eye_;
   std::vector<raster::Light> lights_;
+  std::vector<D3DLIGHT2> lightRecords_;  // the same lights, for user visuals
+  std::vector<ComPtr<IDirect3DLight>> immediateLights_;
+  bool immediateLightsMade_ = false;
   raster::ColorF ambient_{0, 0, 0, 1};
   std::vector<DeferredTriangle> deferred_;
   std::vector<D3DLVERTEX> vertices_;  // reused by every mesh
@@ -135,6 +199,7 @@ void Renderer::SetupLights() {
       ambient_ = {ambient_.r + c.r, ambient_.g + c.g, ambient_.b + c.b, 1};
     } else {
       lights_.push_back(ToRasterLight(*placed.light, placed.world));
+      lightRecords_.push_back(ToImmediateLight(*placed.light, placed.world));
     }
   }
 }
@@ -272,8 +337,27 @@ void Renderer::Draw(const D3DLVERTEX* vertices, DWORD count, Texture* texture, D
 void Renderer::DrawUserVisual(const PlacedVisual& placed) {
   UserVisual& user = *placed.user;
   if (user.Call(D3DRMUSERVISUAL_CANSEE, &device_, &viewport_) == 0) return;
-  user.Call(D3DRMUSERVISUAL_RENDER, &device_, &viewport_);
+  {
+    const UserVisualScene scene(d3d_, viewport_.Direct3DViewport(), ImmediateLights(), ambient_.ToArgb(),
+                                placed.world);
+    user.Call(D3DRMUSERVISUAL_RENDER, &device_, &viewport_);
+  }
   ApplySceneStates();
+}
+
+const std::vector<ComPtr<IDirect3DLight>>& Renderer::ImmediateLights() {
+  if (immediateLightsMade_) return immediateLights_;
+  immediateLightsMade_ = true;
+  IDirect3D3* direct3d = nullptr;
+  if (FAILED(d3d_->GetDirect3D(&direct3d)) || direct3d == nullptr) return immediateLights_;
+  for (D3DLIGHT2 record : lightRecords_) {
+    IDirect3DLight* light = nullptr;
+    if (FAILED(direct3d->CreateLight(&light, nullptr))) continue;
+    auto held = ComPtr<IDirect3DLight>::Adopt(light);
+    if (SUCCEEDED(light->SetLight(reinterpret_cast<LPD3DLIGHT>(&record)))) immediateLights_.push_back(held);
+  }
+  direct3d->Release();
+  return immediateLights_;
 }
 
 void Renderer::DrawTransparent() {

@@ -1,5 +1,6 @@
 #include "blitter.h"
 
+#include <cassert>
 #include <cstring>
 #include <mutex>
 
@@ -56,6 +57,44 @@ void Copy(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuff
   blit.indexValues = true;
   // SRCCOPY with a source never fails once both buffers exist.
   win32::BlitBuffer(dest, &source, blit);
+}
+
+bool IsPlainCopy(const win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
+                 const RECT& sourceRect, const CopyOptions& options) {
+  const int bits = dest.format.bitCount;
+  return !options.sourceKey && !options.destKey && dest.format == source.format && bits >= 16 && bits % 8 == 0 &&
+         destRect.right - destRect.left == sourceRect.right - sourceRect.left &&
+         destRect.bottom - destRect.top == sourceRect.bottom - sourceRect.top;
+}
+
+void CopyRows(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
+              const RECT& sourceRect) {
+  assert(destRect.left >= 0 && destRect.top >= 0 && destRect.right <= dest.width && destRect.bottom <= dest.height);
+  assert(sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= source.width &&
+         sourceRect.bottom <= source.height);
+  const std::size_t pixelBytes = static_cast<std::size_t>(dest.format.bitCount / 8);
+  const std::size_t rowBytes = static_cast<std::size_t>(destRect.right - destRect.left) * pixelBytes;
+  const int rows = destRect.bottom - destRect.top;
+  auto moveRow = [&](int i) {
+    std::memmove(dest.Row(destRect.top + i) + destRect.left * pixelBytes,
+                 source.Row(sourceRect.top + i) + sourceRect.left * pixelBytes, rowBytes);
+  };
+  auto moveAll = [&] {
+    // Within one buffer a row moving down could overwrite a row still to be
+    // read, unless the walk starts at the bottom.
+    const bool downward = &dest == &source && destRect.top > sourceRect.top;
+    if (downward)
+      for (int i = rows - 1; i >= 0; --i) moveRow(i);
+    else
+      for (int i = 0; i < rows; ++i) moveRow(i);
+  };
+  if (&dest == &source) {
+    std::lock_guard lock(dest.mutex);
+    moveAll();
+  } else {
+    std::scoped_lock lock(dest.mutex, source.mutex);
+    moveAll();
+  }
 }
 
 }  // namespace ddraw::blit

@@ -43,4 +43,17 @@ void Fill(win32::PixelBuffer& dest, const std::vector<RECT>& rects, std::uint32_
 void Copy(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
           const RECT& sourceRect, std::vector<RECT> clip, const CopyOptions& options = {});
 
+// Whether a copy of `sourceRect` onto `destRect` is a plain move of bytes:
+// one format with whole bytes per pixel, rectangles of one size, no colour
+// key. Such a copy, with nothing clipped away, may go through CopyRows.
+bool IsPlainCopy(const win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
+                 const RECT& sourceRect, const CopyOptions& options);
+
+// The plain copy itself: moves the rows of `sourceRect` onto `destRect`,
+// which lies inside `dest`, as Copy would with a clip of `destRect` alone,
+// without building a clip list or a GDI blit for it. Overlapping rectangles
+// of one buffer are moved as memmove would.
+void CopyRows(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
+              const RECT& sourceRect);
+
 }  // namespace ddraw::blit

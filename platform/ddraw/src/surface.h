@@ -167,6 +167,8 @@ class Surface final : public IDirectDrawSurface, public IDirectDrawSurface4 {
   HRESULT BltCommon(LPRECT destRect, Surface* source, LPRECT sourceRect, DWORD flags, LPDDBLTFX fx);
   HRESULT BltFastCommon(DWORD x, DWORD y, Surface* source, LPRECT sourceRect, DWORD flags);
   HRESULT Transfer(const BlitRequest& request);
+  // Marks this surface and `source` (may be null) idle again after a blit.
+  void FinishTransfer(Surface* source);
   HRESULT FlipCommon(Surface* target, DWORD flags);
   HRESULT LockCommon(LPRECT rect, DDSURFACEDESC2* desc, DWORD flags);
   HRESULT UnlockCommon();

@@ -28,6 +28,10 @@ constexpr DWORD kNeedsFx = DDBLT_COLORFILL | DDBLT_DEPTHFILL | DDBLT_ROP | DDBLT
 
 RECT Bounds(const SurfaceTraits& traits) { return RECT{0, 0, traits.width, traits.height}; }
 
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 bool Inside(const RECT& r, const RECT& bounds) {
   return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
 }
@@ -201,6 +205,14 @@ HRESULT Surface::Transfer(const BlitRequest& request) {
 
   HRESULT result = DD_OK;
   const RECT shown = win32::Intersection(dest, destBounds);
+  if (!clipper && source && SameRect(shown, dest) &&
+      blit::IsPlainCopy(*destBuffer, dest, *sourceBuffer, from, options)) {
+    // The common case of one surface's rows onto another (or onto itself)
+    // needs no clip list and no GDI blit.
+    blit::CopyRows(*destBuffer, dest, *sourceBuffer, from);
+    FinishTransfer(source);
+    return DD_OK;
+  }
   std::vector<RECT> parts = win32::RectListOf(shown);
   if (clipper) {
     if (auto rects = clipper->ClipRects())
@@ -216,13 +228,17 @@ HRESULT Surface::Transfer(const BlitRequest& request) {
       blit::Copy(*destBuffer, dest, *sourceBuffer, from, std::move(parts), options);
   }
 
+  FinishTransfer(source);
+  return result;
+}
+
+void Surface::FinishTransfer(Surface* source) {
   {
     std::lock_guard lock(Bookkeeping());
     --blitsInFlight_;
     if (source) --source->blitsInFlight_;
   }
   BlitsFinished().notify_all();
-  return result;
 }
 
 }  // namespace ddraw
