@@ -9,6 +9,8 @@
 // directory and registry.
 #pragma once
 
+#include "vector_matchers.h"
+
 #include <control/stereo_control.h>
 #include <device/rm_window.h>
 #include <objects/d3_camera.h>
@@ -21,10 +23,6 @@
 #include <ostream>
 
 inline bool operator==(const D3DVECTOR& a, const D3DVECTOR& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline std::ostream& operator<<(std::ostream& out, const D3DVECTOR& v) {
-  return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
-
 namespace properties_test {
 
 class SceneProperties : public ::testing::Test {
