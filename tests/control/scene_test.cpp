@@ -239,11 +239,30 @@ TEST_F(SceneControl, ASecondEnabledSyncBuildsANewSceneAndKeepsTheHostsVisuals) {
   (void)firstScene;
   (void)firstRoot;  // freed: compared with nothing
 
+  EXPECT_EQ(control->RootVisual->FOwner, nullptr) << "made after the old root stopped being the default owner";
+
   Render(*control);
   EXPECT_GT(Red(SeenAt(kWidth / 2, kHeight / 2)), 150);
   auto* later = new TD3Visual(nullptr);
   control->Visuals.Add(later);
   EXPECT_EQ(later->FOwner, control->RootVisual);
+}
+
+// Two controls in one process: the second one's root does not go under the
+// first one's, which was the default owner when it was made.
+TEST_F(SceneControl, EachControlsRootStandsAlone) {
+  auto first = EnabledControl();
+  auto second = EnabledControl();
+  EXPECT_EQ(second->RootVisual->FOwner, nullptr);
+  IDirect3DRMFrame3* parent = nullptr;
+  ASSERT_EQ(second->RootVisual->FFrame->GetParent(&parent), D3DRM_OK);
+  EXPECT_EQ(parent, nullptr);
+  if (parent != nullptr) parent->Release();
+  EXPECT_EQ(TD3Visual::FDefOwner, second->RootVisual);
+  second.reset();
+  EXPECT_EQ(TD3Visual::FDefOwner, nullptr) << "cleared as the default owner went";
+  ShowSquare(*first, {0, 0, 0}, kRed);  // never under the freed root
+  EXPECT_EQ(first->Visuals[0]->FOwner, nullptr);
 }
 
 TEST_F(SceneControl, TheDestroyedControlHoldsNoReferenceAndNoDefaultOwner) {
