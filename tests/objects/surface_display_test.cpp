@@ -21,8 +21,7 @@ class SurfaceDisplayTest : public TriArraySceneTest {
     if (HasFatalFailure()) return;
     TBitmap halves;
     FillHalves(halves);
-    texture_ = (scratch_ / "halves.bmp").string();
-    halves.SaveToFile(texture_);
+    halves.SaveToFile((scratch_ / "halves.bmp").string());
   }
   void TearDown() override {
     for (TD3Visual*& visual : panel_->Visuals) {
@@ -38,7 +37,10 @@ class SurfaceDisplayTest : public TriArraySceneTest {
   // one from (0, -1) to (2, 1) showing the blue half.
   SurfFile& TwoSquares() {
     surface_ = std::make_unique<SurfFile>(1, 2, 1, 0, panel_.get());
-    surface_->SetLayerTexture(0, texture_.c_str());
+    // The layer names its texture by its file name (the field is short);
+    // the default folder is where it is.
+    surface_->SetDefaultBmpDir(scratch_.string());
+    EXPECT_NE(surface_->SetLayerTexture(0, "halves.bmp"), nullptr);
     SaveSquare(0, -2);
     SaveSquare(1, 0);
     return *surface_;
@@ -78,7 +80,6 @@ class SurfaceDisplayTest : public TriArraySceneTest {
     return nullptr;
   }
 
-  std::string texture_;
   std::unique_ptr<SurfFile> surface_;
 };
 
