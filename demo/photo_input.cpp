@@ -8,15 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace pairdemo {
 namespace {
 
 // The first bytes of a file, enough to tell the picture formats apart; none
-// when it cannot be read (the bitmap's reader then says why).
+// when it cannot be read or is not a regular file, which a FIFO would keep
+// waiting here (the bitmap's reader then says why).
 std::array<std::uint8_t, 8> FirstBytes(const std::filesystem::path& file) {
   std::array<std::uint8_t, 8> bytes{};
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return bytes;
   std::ifstream in(file, std::ios::binary);
   in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
   return bytes;

@@ -45,12 +45,22 @@ void TStereoControl::SetD3Drv(DRV driver) {
   }
 
   delete D3Window;
+  Graph = GraphInfo{};  // it pointed into the deleted window
   D3Window = new RMWindow(Handle(), Width(), Height(), flags, kDeviceKind, 0);
   if (!WindowWasMade(*D3Window, flags)) {
     // The window has reported why and released what it had made.
     delete D3Window;
     D3Window = nullptr;
     OutputDebugStringA(" Create OffScrDev : ERROR");
+  } else {
+    // Triangle arrays and surfaces draw in immediate mode behind the
+    // retained-mode device, so a 3D window gets its immediate-mode
+    // interfaces; a failure has shown its message box and leaves them null.
+    if (flags & kRMWindow3D) {
+      D3Window->InitImmRenderOffScreen();
+      D3Window->InitImmViewport();
+    }
+    D3Window->I_GetGraphInfo(Graph);
   }
 
   if (resumeStereo) Stereo->SetActive(true);

@@ -2,6 +2,9 @@
 #include <control/stereo_control.h>
 
 #include <presenter/stereo.h>
+#include <properties/d3_camera_prop.h>
+#include <properties/d3_common_light.h>
+#include <properties/d3_fog.h>
 
 #include <vcl/screen.h>
 
@@ -52,3 +55,20 @@ void TStereoControl::SetCursor(TCursor cursor) {
 }
 
 void TStereoControl::Setd3Selected(TD3Visual* visual) { Fd3Selected = visual; }
+
+void TStereoControl::SetFog(TD3Fog* fog) {
+  if (FFog != nullptr && fog != nullptr) FFog->Assign(fog);
+}
+
+void TStereoControl::SetLight(TD3CommonLight* light) {
+  if (FLight != nullptr && light != nullptr) FLight->Assign(light);
+}
+
+void TStereoControl::SetCamera(TD3CameraProp* camera) {
+  if (FCamera == nullptr || camera == nullptr) return;
+  FCamera->SetLens(camera->Lens());
+  FCamera->SetUp(camera->Up());
+  FCamera->SetDirection(camera->Direction());
+  FCamera->SetBack(camera->Back());
+  FCamera->SetFront(camera->Front());
+}

@@ -4,9 +4,13 @@
 #include <device/rm_window.h>
 #include <glasses/glasses.h>
 #include <objects/d3_camera.h>
+#include <objects/d3_light.h>
 #include <objects/d3_panorama.h>
 #include <presenter/flip_thread.h>
 #include <presenter/stereo.h>
+#include <properties/d3_camera_prop.h>
+#include <properties/d3_common_light.h>
+#include <properties/d3_fog.h>
 #include <support/d3drm_bringup.h>
 
 #include <win32/gdi.h>
@@ -58,12 +62,20 @@ TStereoControl::~TStereoControl() {
   // DirectDraw object, so it must end and release them while both exist.
   FreeAndNil(Glasses);
   FreeAndNil(FTimer);
+  FreeAndNil(FFog);
+  FreeAndNil(AmbientLight);
+  FreeAndNil(DirectionalLight);
+  FreeAndNil(FLight);
   FreeAndNil(D3Camera);
+  TD3Visual::ForgetDefOwner(RootVisual);  // no later visual goes under a freed root
+  FreeAndNil(RootVisual);
   FreePresenter(Stereo);
   FreeAndNil(D3Window);
+  Graph = GraphInfo{};
   FreeAndNil(Sky);
   FreeAndNil(Ground);
   FreeAndNil(FD3);
+  FreeAndNil(FCamera);
   FreeAndNil(FIconLeft);
   FreeAndNil(FIconRight);
   if (FOwnPalette != nullptr) DeleteObject(FOwnPalette);
@@ -74,6 +86,7 @@ void TStereoControl::Loaded() {
   TCustomControl::Loaded();
   if (!Designing()) {
     FD3 = new TD3Engine(this);
+    Graph = GraphInfo{};
     InitD3D();
 
     FTimer = new TTimer(this);

@@ -11,12 +11,13 @@
 // property and a writer Set<Name>. The engines are public members, as hosts
 // and the other subsystems use them directly.
 //
-// The device window is RMWindow. It is made with its 2D part (DirectDraw,
-// the primary and a clipper on the control's window), which the presenter
-// needs for page flipping; the 3D scene, its default content, the scene
-// property objects (fog, light, camera), the object lists and the members
-// that reach into a window's 3D part (Graph, picking, the 2D handler of the
-// scene) join the class with their subsystems.
+// The device window is RMWindow. It is always made with its 2D part
+// (DirectDraw, the primary and a clipper on the control's window), which the
+// presenter needs for page flipping, and with its 3D part too while the
+// engine is enabled; Graph holds the window's interfaces. The 3D scene and
+// its default content, the object lists, picking and the scene's 2D handler
+// join the class with their subsystems; until then the scene objects and
+// the scene property objects (fog, light, camera) stay null.
 //
 // Life cycle: construction makes the icons only; Loaded at run time makes
 // the engine object D3, the cursor timer, the palette (on palette
@@ -39,7 +40,11 @@ class RMWindow;
 class TStereo;
 class TGlasses;
 class TD3Visual;
+class TD3Fog;
+class TD3CommonLight;
+class TD3CameraProp;
 class TD3Camera;
+class TD3Light;
 class TD3Panorama;
 
 class TStereoControl : public TCustomControl {
@@ -63,6 +68,12 @@ class TStereoControl : public TCustomControl {
   // the scene is built). The camera keeps the panoramas at its position,
   // scaled by these factors of its back distance.
   TD3Camera* D3Camera = nullptr;
+  // The visual that wraps the scene's root frame, and the scene's two
+  // default lights (owned; null until the scene is built). The fog, light
+  // and camera property objects apply their settings to these.
+  TD3Visual* RootVisual = nullptr;
+  TD3Light* AmbientLight = nullptr;
+  TD3Light* DirectionalLight = nullptr;
   TD3Panorama* Sky = nullptr;
   TD3Panorama* Ground = nullptr;
   D3DVECTOR SkyScale{0.95f, 0.6f, 0.95f};
@@ -78,6 +89,19 @@ class TStereoControl : public TCustomControl {
   // re-applies them); it does nothing before Loaded made D3.
   TD3Engine* D3() const { return FD3; }
   void SetD3(TD3Engine* engine);
+
+  // The scene property objects, made with the 3D scene and null without
+  // one. Each writer copies the settings of the given object (a host's own,
+  // say) into the control's object, which applies them to the scene; it
+  // does nothing while the control has no object of its own.
+  TD3Fog* Fog() const { return FFog; }
+  void SetFog(TD3Fog* fog);
+  TD3CommonLight* Light() const { return FLight; }
+  void SetLight(TD3CommonLight* light);
+  // Copies lens, up, direction, back and front; the position, motion, sky,
+  // ground and detail settings stay the control's.
+  TD3CameraProp* Camera() const { return FCamera; }
+  void SetCamera(TD3CameraProp* camera);
 
   // The logical palette on palette displays, 0 otherwise. SetPalette does not
   // free the previous handle: whoever sets a palette owns it, and the one
@@ -161,7 +185,10 @@ class TStereoControl : public TCustomControl {
   static bool WindowWasMade(const RMWindow& window, int flags);
 
   TD3Visual* Fd3Selected = nullptr;
+  TD3Fog* FFog = nullptr;
   TD3Engine* FD3 = nullptr;
+  TD3CommonLight* FLight = nullptr;
+  TD3CameraProp* FCamera = nullptr;
   bool FLoaded = false;  // Repaint does nothing until Loaded has finished
   HPALETTE FPalette = nullptr;
   // The palette Loaded made, freed with the control even after a host set

@@ -1,4 +1,5 @@
 #include <properties/d3_engine.h>
+#include <properties/published_classes.h>
 
 #include <control/stereo_control.h>
 #include <presenter/stereo.h>
@@ -16,7 +17,7 @@ constexpr unsigned kFillSolid = 0x80;
 
 }  // namespace
 
-TD3Engine::TD3Engine(TStereoControl* control) : FControl(control) {}
+TD3Engine::TD3Engine(TStereoControl* control) : FControl(control) { PublishPropertyClasses(); }
 
 void TD3Engine::SetDriver(DRV driver) {
   FDriver = driver;
@@ -33,26 +34,46 @@ unsigned TD3Engine::QualityOfFill(FILL fill) {
   return kFillSolid | kLightOn | kShadeGouraud;
 }
 
-// The device-bound settings below go to the retained-mode device of the
-// control's device window. The windows made now have no 3D part and so no
-// such device: fill is recorded for the device to come, dither and texture
-// filtering are not kept.
+IDirect3DRMDevice3* TD3Engine::Device() const {
+  return FControl != nullptr ? FControl->Graph.D3DRMDevice : nullptr;
+}
 
-void TD3Engine::SetFill(FILL fill) { FFill = fill; }
+void TD3Engine::SetFill(FILL fill) {
+  FFill = fill;
+  if (IDirect3DRMDevice3* device = Device()) device->SetQuality(QualityOfFill(fill));
+}
 
 bool TD3Engine::GetDither() {
-  FDither = false;
+  IDirect3DRMDevice3* device = Device();
+  FDither = device != nullptr && device->GetDither() != FALSE;
   return FDither;
 }
 
-void TD3Engine::SetDither(bool /*dither*/) { FDither = false; }
+void TD3Engine::SetDither(bool dither) {
+  IDirect3DRMDevice3* device = Device();
+  if (device == nullptr) {
+    FDither = false;
+    return;
+  }
+  FDither = dither;
+  device->SetDither(dither ? TRUE : FALSE);
+}
 
 D3DRMTEXTUREQUALITY TD3Engine::GetTextureFiltering() {
-  FTextureFiltering = D3DRMTEXTURE_NEAREST;
+  IDirect3DRMDevice3* device = Device();
+  FTextureFiltering = device != nullptr ? device->GetTextureQuality() : D3DRMTEXTURE_NEAREST;
   return FTextureFiltering;
 }
 
-void TD3Engine::SetTextureFiltering(D3DRMTEXTUREQUALITY /*quality*/) { FTextureFiltering = D3DRMTEXTURE_NEAREST; }
+void TD3Engine::SetTextureFiltering(D3DRMTEXTUREQUALITY quality) {
+  IDirect3DRMDevice3* device = Device();
+  if (device == nullptr) {
+    FTextureFiltering = D3DRMTEXTURE_NEAREST;
+    return;
+  }
+  FTextureFiltering = quality;
+  device->SetTextureQuality(quality);
+}
 
 bool TD3Engine::GetStereoActive() const {
   return FControl != nullptr && FControl->Stereo != nullptr && FControl->Stereo->Active();

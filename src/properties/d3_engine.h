@@ -7,13 +7,14 @@
 // once: a driver change rebuilds the control's device window, a fill change
 // sets the render quality of the retained-mode device.
 //
-// Dither and texture filtering live in the device. While the control has no
-// retained-mode device they are not kept: they read back false and
-// D3DRMTEXTURE_NEAREST. The device windows made now have no 3D part, so the
-// control never has such a device yet, and these settings always take that
-// path.
+// Fill, dither and texture filtering go to the retained-mode device of the
+// control's device window (its Graph), which exists while the engine is
+// enabled. Without that device dither and texture filtering are not kept:
+// they read back false and D3DRMTEXTURE_NEAREST; fill is kept, and a device
+// made later gets it when SetFill or Refresh runs again.
 #pragma once
 
+#include <d3drm/d3drm_device.h>
 #include <d3drm/d3drm_types.h>
 
 #include <vcl/persistent.h>
@@ -70,6 +71,9 @@ class TD3Engine : public TPersistent {
   static unsigned QualityOfFill(FILL fill);
 
  private:
+  // The control's retained-mode device, or null.
+  IDirect3DRMDevice3* Device() const;
+
   TStereoControl* FControl;
   DRV FDriver = drHard;
   bool FActive = false;

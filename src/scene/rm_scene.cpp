@@ -6,12 +6,10 @@
 #include "rm_scene_report.h"
 
 #include <support/d3drm_bringup.h>
+#include <support/message_line.h>
 #include <support/sc_debug.h>
-#include <win32/format.h>
-#include <win32/message_box.h>
 
 #include <cstdarg>
-#include <cstring>
 #include <new>
 
 using sc_rmscene::Reported;
@@ -46,15 +44,10 @@ RMScene::~RMScene() {
 }
 
 void RMScene::ShowSceneMessage(LPCSTR format, ...) {
-  constexpr int kMessageSize = 260;
-  constexpr char kLineBreak[] = "\r\n";
-  char text[kMessageSize];
   va_list args;
   va_start(args, format);
-  wvnsprintfA(text, kMessageSize - (sizeof kLineBreak - 1), format, args);
+  ShowMessageLine("RMScene Message", format, args);
   va_end(args);
-  std::strcat(text, kLineBreak);
-  MessageBoxA(nullptr, text, "RMScene Message", MB_OK);
 }
 
 int RMScene::CreateScene() {

@@ -3,9 +3,16 @@
 #include "rm_fixture.h"
 #include "scratch_dir.h"
 
+#include <child_within.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +29,11 @@ std::filesystem::path Scratch(const std::string& name) {
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string FixtureText(const std::string& name) {
+  std::ifstream in(std::filesystem::path(DUOPANEL_FIXTURES) / "xfile" / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A frame holding a translated two-triangle quad with one red material, and
@@ -222,13 +234,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"truncated", std::string(kTwoObjects).substr(0, 120)},
                       DamagedFile{"index_out_of_range", "xof 0302txt 0032\nMesh M { 3; 0;0;0;, 0;1;0;, 1;0;0;; "
                                                         "1; 3;0,1,7;; }\n"},
-                      DamagedFile{"count_too_large", "xof 0302txt 0032\nMesh M { 99999999; 0;0;0;; 0;; }\n"}),
+                      DamagedFile{"count_too_large", "xof 0302txt 0032\nMesh M { 99999999; 0;0;0;; 0;; }\n"},
+                      // 15 KB that place two million faces, over the reader's budget for its size
+                      DamagedFile{"face_bomb", FixtureText("bomb-faces.txt.x")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeshFileTest, AMissingFileIsNotFound) {
   Held<IDirect3DRMMeshBuilder3> builder(NewBuilder());
   char path[] = "/nonexistent/model.x";
   EXPECT_EQ(builder->Load(path, nullptr, D3DRMLOAD_FIRST, nullptr, nullptr), D3DRMERR_FILENOTFOUND);
+}
+
+TEST_F(MeshFileTest, AFifoIsNotAFileAndIsNotWaitedOn) {
+  const auto fifo = Scratch("fifo.x");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int result = duopanel::test::RunInChildWithin(std::chrono::seconds(20), [&] {
+    Held<IDirect3DRMMeshBuilder3> cube(NewCube());
+    const HRESULT loaded = cube->Load(const_cast<char*>(fifo.c_str()), nullptr, D3DRMLOAD_FIRST, nullptr, nullptr);
+    return loaded == D3DRMERR_FILENOTFOUND && cube->GetFaceCount() == 6 ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // retained-mode tests share.
 #pragma once
 
+#include "vector_matchers.h"
+
 #include <d3drm/d3drm.h>
 
 #include <gmock/gmock.h>
@@ -10,16 +12,6 @@
 #include <cmath>
 #include <ostream>
 #include <utility>
-
-inline std::ostream& operator<<(std::ostream& out, const D3DVECTOR& v) {
-  return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
-
-// Two vectors equal to within `tolerance` in every component.
-MATCHER_P2(NearVector, expected, tolerance, "") {
-  return std::fabs(arg.x - expected.x) <= tolerance && std::fabs(arg.y - expected.y) <= tolerance &&
-         std::fabs(arg.z - expected.z) <= tolerance;
-}
 
 namespace d3drm_test {
 

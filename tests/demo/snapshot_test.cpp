@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -297,6 +299,7 @@ TEST_P(Refuses, WithAMessageAndWithoutAPicture) {
     std::ofstream junk(folder_ / "junk.bmp", std::ios::binary);
     junk << "BM this is not a bitmap";
   }
+  ASSERT_EQ(mkfifo((folder_ / "fifo.bmp").c_str(), 0600), 0);
   const RunResult run = RunPairdemo(GetParam().arguments, folder_);
   EXPECT_EQ(run.exitCode, GetParam().exitCode);
   EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
@@ -329,6 +332,8 @@ const RefusalCase kRefusalCases[] = {
                              "junk.bmp"}, "cannot load the stereo pair: Bitmap image is not valid", 1},
     {"AFolderAsTheLeftImage", {"--snapshot", "out.png", "--screen", "640x480x32", "--size", "100x100", "--left",
                                "junk"}, "cannot load the stereo pair", 1},
+    {"AFifoAsTheLeftImage", {"--snapshot", "out.png", "--screen", "640x480x32", "--size", "100x100", "--left",
+                             "fifo.bmp"}, "\"fifo.bmp\". It is not a regular file", 1},
     {"ASizeLargerThanTheScreen", {"--snapshot", "out.png", "--screen", "640x480x32", "--size", "641x100"},
      "does not fit the 640x480 desktop", 1},
     {"ActiveAndInactiveTogether", {"--snapshot", "out.png", "--active", "--inactive"}, "exclude each other", 2},

@@ -5,7 +5,16 @@
 
 #include <gmock/gmock.h>
 
+#include <win32/run_directory.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace glasses_test {
 namespace {
@@ -47,6 +56,37 @@ TEST_F(GlassesTest, FindsTheRunningDriver) {
   EXPECT_EQ(wnd, driver.Window());
   EXPECT_TRUE(found);
   EXPECT_EQ(TGlasses::GetConnectedGlasses(nullptr, nullptr), 1);
+}
+
+// Same-user peers that hold the driver's socket busy with idle connections
+// must not make the link miss the driver and start a second one.
+TEST_F(GlassesTest, FindsTheDriverThroughAFloodOfIdleConnections) {
+  DriverProcess driver;
+  ASSERT_TRUE(driver.Ready());
+  const auto windows = win32::PrivateRunDirectory("windows");
+  ASSERT_TRUE(windows);
+  std::string socketPath;
+  for (const auto& entry : std::filesystem::directory_iterator(*windows))
+    if (entry.path().filename().string().starts_with(std::to_string(driver.Pid()) + "-") &&
+        entry.path().extension() == ".sock")
+      socketPath = entry.path().string();
+  ASSERT_FALSE(socketPath.empty());
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    idle.push_back(fd);
+  }
+  ScopedPath path(PathWithHelper());
+  InspectableGlasses link;
+  EXPECT_TRUE(link.Connected);
+  EXPECT_EQ(link.DriverWnd, driver.Window());
+  link.SetActive(true);
+  EXPECT_TRUE(link.GetActive());
+  for (int fd : idle) close(fd);
 }
 
 TEST_F(GlassesTest, HelperStartsTheDriverSwitchedOff) {

@@ -8,6 +8,8 @@
 // "conv3ds" is the project's converter.
 #pragma once
 
+#include "vector_matchers.h"
+
 #include <control/stereo_control.h>
 #include <device/rm_window.h>
 #include <scene/rm_scene.h>
@@ -25,15 +27,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-
-inline std::ostream& operator<<(std::ostream& out, const D3DVECTOR& v) {
-  return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
-
-MATCHER_P2(NearVector, expected, tolerance, "") {
-  return std::fabs(arg.x - expected.x) <= tolerance && std::fabs(arg.y - expected.y) <= tolerance &&
-         std::fabs(arg.z - expected.z) <= tolerance;
-}
 
 namespace objects_test {
 

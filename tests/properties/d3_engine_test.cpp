@@ -1,7 +1,7 @@
 // The engine property object on its own: its defaults, the render quality
-// of each fill, and the settings that need a retained-mode device, which no
-// device window has yet. With a control it rebuilds the control's device
-// window; that is tested with the control.
+// of each fill, and the settings that need a retained-mode device, without
+// one. With a control it rebuilds the control's device window and sets the
+// window's device; that is tested with the control (engine_device_test).
 #include <properties/d3_engine.h>
 
 #include <gtest/gtest.h>

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace tools_test {
@@ -34,6 +36,26 @@ class ToolsTest : public ::testing::Test {
 // Runs `program` with `arguments` to its end; its exit status, or nothing
 // when it did not end within the bound (it is killed then).
 std::optional<int> RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+// A program started with its stderr kept in a file, to be waited for.
+class ToolRun {
+ public:
+  ToolRun(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+  ~ToolRun();  // kills the program if it still runs
+  ToolRun(const ToolRun&) = delete;
+  ToolRun& operator=(const ToolRun&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // The exit status, or nothing when it did not end within `bound` (it is
+  // killed then) or could not be started.
+  std::optional<int> Wait(std::chrono::milliseconds bound = std::chrono::seconds(10));
+  std::string Errors() const;  // what it wrote on stderr
+
+ private:
+  std::filesystem::path errors_;
+  pid_t pid_ = -1;
+  std::optional<int> code_;
+};
 
 std::string FileText(const std::filesystem::path& file);
 

@@ -1,5 +1,11 @@
 #include "vcl/bitmap.h"
 
+#include <child_within.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -249,6 +255,24 @@ TEST_F(BitmapFiles, BrokenFileRaisesInvalidGraphicAndKeepsThePicture) {
 TEST_F(BitmapFiles, MissingFileRaisesOpenError) {
   TBitmap bitmap;
   EXPECT_THROW(bitmap.LoadFromFile(Path("missing.bmp")), EFOpenError);
+}
+
+TEST_F(BitmapFiles, AFifoRaisesOpenErrorWithoutBlocking) {
+  const auto file = Path("fifo.bmp");
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(duopanel::test::RunInChildWithin(std::chrono::seconds(20),
+                                             [&] {
+                                               auto bitmap = MakeBitmap(2, 2, clRed);
+                                               try {
+                                                 bitmap->LoadFromFile(file);
+                                               } catch (const EFOpenError& error) {
+                                                 const bool said = error.Message().find("not a regular file") !=
+                                                                   std::string::npos;
+                                                 return said && bitmap->Width() == 2 ? 0 : 2;
+                                               }
+                                               return 1;
+                                             }),
+            0);
 }
 
 TEST_F(BitmapFiles, UnwritableTargetRaisesCreateError) {

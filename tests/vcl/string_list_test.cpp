@@ -1,5 +1,11 @@
 #include "vcl/string_list.h"
 
+#include <child_within.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -160,6 +166,25 @@ TEST_F(StringListFiles, LoadReadsPlainLinesOfAnotherWriter) {
   read.LoadFromFile(file);
   ASSERT_EQ(read.Count(), 2);
   EXPECT_EQ(read.Strings(1), "second");
+}
+
+TEST_F(StringListFiles, AFifoRaisesOpenErrorWithoutBlocking) {
+  const auto file = (dir / "models.txt").string();
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(duopanel::test::RunInChildWithin(std::chrono::seconds(20),
+                                             [&] {
+                                               TStringList list;
+                                               list.Add("kept");
+                                               try {
+                                                 list.LoadFromFile(file);
+                                               } catch (const EFOpenError& error) {
+                                                 const bool said = error.Message().find("not a regular file") !=
+                                                                   std::string::npos;
+                                                 return said && list.Count() == 1 ? 0 : 2;
+                                               }
+                                               return 1;
+                                             }),
+            0);
 }
 
 TEST_F(StringListFiles, MissingFileRaisesAndKeepsTheList) {

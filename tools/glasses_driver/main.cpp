@@ -7,9 +7,10 @@
 // start) and serves the commands that programs send to its hidden window
 // "Vireo Stereo Driver" of class "TStereoControl" until it is told to exit or
 // receives SIGTERM. "on" or "off" switches the glasses at start; without either they
-// keep the recorded state. Only one driver of each kind runs at a time.
-// --verbose says on stderr what the driver does (so does DUOPANEL_DEBUG=1);
-// otherwise it says only why it could not start.
+// keep the recorded state. Only one driver of each kind runs at a time: the
+// first holds a lock on its key for as long as it runs, and a second one
+// says so and stops. --verbose says on stderr what the driver does (so does
+// DUOPANEL_DEBUG=1); otherwise it says only why it could not start.
 //
 // --duoview makes it the Duoview driver instead: the window is titled
 // "Duoview Desk" (same class) and the configuration is in the key
@@ -19,6 +20,7 @@
 #include "configuration.h"
 #include "driver_window.h"
 #include "identity.h"
+#include "instance_lock.h"
 #include "log.h"
 #include "termination_signals.h"
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -62,9 +65,19 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Opens the configuration (writing the defaults of what is missing) and
-// switches the glasses as asked.
+// Opens the configuration, writing the defaults of what is missing.
 bool PrepareConfiguration(const Options& options) {
+  try {
+    const vireo::Configuration checked(*options.identity);  // opening it is all
+    return true;
+  } catch (const ERegistryException& error) {
+    vireo::LogFailure("cannot start: " + error.Message());
+    return false;
+  }
+}
+
+// Switches the glasses as asked at start.
+bool ApplyStartState(const Options& options) {
   try {
     vireo::Configuration config(*options.identity);
     if (options.glassesOn) config.SetFlag("Active", *options.glassesOn);
@@ -96,23 +109,38 @@ int main(int argc, char** argv) {
   vireo::SetLogName(options->identity->logName);
   if (options->verbose) vireo::SetVerbose();
 
+  // Before the registry is touched: a start held up there still ends on a
+  // signal.
+  vireo::TerminationWatch watch;
+  if (!watch.Running()) {
+    vireo::LogFailure("cannot start: no thread to watch for termination signals");
+    return kExitFailure;
+  }
+  std::string problem;
+  const auto lock = vireo::InstanceLock::Take(*options->identity, problem);
+  if (!lock) {
+    vireo::LogFailure("cannot start: " + problem + "; this one stops");
+    return kExitFailure;
+  }
   win32::EnableRemoteWindows();
   if (FindWindowA(vireo::kWindowClass, options->identity->windowTitle)) {
     vireo::LogFailure("another driver is already running; this one stops");
     return kExitFailure;
   }
   if (!PrepareConfiguration(*options)) return kExitFailure;
+  // From here on the driver changes what it serves: a signal lets it finish
+  // starting and then shut down as it always does.
+  watch.DeferToWindow();
+  if (!ApplyStartState(*options)) return kExitFailure;
 
   vireo::DriverWindow window(*options->identity);
   if (!window.IsOpen()) {
     vireo::LogFailure("cannot start: the driver window cannot be created and shared");
     return kExitFailure;
   }
-  const vireo::TerminationWatch watch(window.Handle());
-  if (!watch.Running()) {
-    vireo::LogFailure("cannot start: no thread to watch for termination signals");
-    return kExitFailure;
-  }
+  watch.Attach(window.Handle());
   vireo::Log("ready");
-  return window.Run();
+  const int status = window.Run();
+  watch.Stop();  // before the window goes
+  return status;
 }

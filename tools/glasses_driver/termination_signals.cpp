@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -30,15 +31,17 @@ void BlockTerminationSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-TerminationWatch::TerminationWatch(HWND window) {
+TerminationWatch::TerminationWatch() {
   try {
-    thread_ = std::thread([this, window] { Watch(window); });
+    thread_ = std::thread([this] { Watch(); });
   } catch (const std::system_error&) {
     // Running() tells.
   }
 }
 
-TerminationWatch::~TerminationWatch() {
+TerminationWatch::~TerminationWatch() { Stop(); }
+
+void TerminationWatch::Stop() {
   if (!thread_.joinable()) return;
   ending_ = true;
   // The signals are blocked everywhere but in the watcher's sigwait, so this
@@ -47,14 +50,35 @@ TerminationWatch::~TerminationWatch() {
   thread_.join();
 }
 
-void TerminationWatch::Watch(HWND window) {
+void TerminationWatch::DeferToWindow() {
+  std::lock_guard lock(phase_);
+  deferred_ = true;
+}
+
+void TerminationWatch::Attach(HWND window) {
+  window_ = window;
+  // The watcher sets signalled_ before it reads window_, and this stores
+  // window_ before it reads signalled_: at least one of the two posts.
+  if (signalled_) PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void TerminationWatch::Watch() {
   const sigset_t signals = TerminationSignals();
   int signal = 0;
   while (sigwait(&signals, &signal) != 0) {
   }
   if (ending_) return;
-  Log(std::string("received SIG") + sigabbrev_np(signal) + "; shutting down");
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  const std::string name = std::string("SIG") + sigabbrev_np(signal);
+  {
+    std::lock_guard lock(phase_);
+    if (!deferred_) {
+      Log("received " + name + " while starting; stopping");
+      std::_Exit(0);
+    }
+  }
+  Log("received " + name + "; shutting down");
+  signalled_ = true;
+  if (const HWND window = window_) PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
 }  // namespace vireo

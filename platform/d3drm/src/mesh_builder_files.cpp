@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -56,18 +57,24 @@ xfile::ColorRGBA ToFileColor(D3DCOLOR c) {
 
 HRESULT MeshBuilder::Load(LPVOID source, LPVOID name, D3DRMLOADOPTIONS options, D3DRMLOADTEXTURE3CALLBACK callback,
                           LPVOID argument) {
-  xfile::Scene scene;
-  std::filesystem::path folder;
-  const HRESULT read = ReadScene(source, options, &scene, &folder);
-  if (FAILED(read)) return read;
-  const std::optional<xfile::Mesh> mesh = SelectMesh(scene, name, options);
-  if (!mesh) return D3DRMERR_BADFILE;
-  MeshData data;
-  if (!ConvertMesh(*mesh, {callback, argument, folder, textureDefaults_}, &data)) return D3DRMERR_BADALLOC;
-  EditMesh() = std::move(data);
-  colorSource_ = mesh->vertexColors.empty() ? D3DRMCOLOR_FROMFACE : D3DRMCOLOR_FROMVERTEX;
-  SetName(mesh->name.c_str());
-  return D3DRM_OK;
+  // Memory that runs out on the way fails the load; the builder changes only
+  // in the last steps, which either cannot fail or come first.
+  try {
+    xfile::Scene scene;
+    std::filesystem::path folder;
+    const HRESULT read = ReadScene(source, options, &scene, &folder);
+    if (FAILED(read)) return read;
+    const std::optional<xfile::Mesh> mesh = SelectMesh(scene, name, options);
+    if (!mesh) return D3DRMERR_BADFILE;
+    MeshData data;
+    if (!ConvertMesh(*mesh, {callback, argument, folder, textureDefaults_}, &data)) return D3DRMERR_BADALLOC;
+    SetName(mesh->name.c_str());
+    EditMesh() = std::move(data);
+    colorSource_ = mesh->vertexColors.empty() ? D3DRMCOLOR_FROMFACE : D3DRMCOLOR_FROMVERTEX;
+    return D3DRM_OK;
+  } catch (const std::bad_alloc&) {
+    return D3DRMERR_BADALLOC;
+  }
 }
 
 HRESULT MeshBuilder::Save(LPCSTR fileName, D3DRMXOFFORMAT format, D3DRMSAVEOPTIONS options) {

@@ -23,31 +23,36 @@ void* ProgressiveMesh::FindInterface(REFIID iid) {
 
 HRESULT ProgressiveMesh::Load(LPVOID source, LPVOID name, D3DRMLOADOPTIONS options,
                               D3DRMLOADTEXTURE3CALLBACK callback, LPVOID argument) {
-  xfile::Scene scene;
-  std::filesystem::path folder;
-  const HRESULT read = ReadScene(source, options, &scene, &folder);
-  if (FAILED(read)) return read;
-  const xfile::ProgressiveMeshInfo* chosen = nullptr;
-  for (const auto& info : scene.progressiveMeshes) {
-    if (!(options & D3DRMLOAD_BYNAME) || (name != nullptr && info.name == static_cast<const char*>(name))) {
-      chosen = &info;
-      break;
+  // Memory that runs out on the way fails the load with the mesh as it was.
+  try {
+    xfile::Scene scene;
+    std::filesystem::path folder;
+    const HRESULT read = ReadScene(source, options, &scene, &folder);
+    if (FAILED(read)) return read;
+    const xfile::ProgressiveMeshInfo* chosen = nullptr;
+    for (const auto& info : scene.progressiveMeshes) {
+      if (!(options & D3DRMLOAD_BYNAME) || (name != nullptr && info.name == static_cast<const char*>(name))) {
+        chosen = &info;
+        break;
+      }
     }
+    if (chosen == nullptr || !chosen->baseMesh) return D3DRMERR_BADFILE;
+    const xfile::Mesh& mesh = scene.meshes[*chosen->baseMesh];
+    MeshData data;
+    if (!ConvertMesh(mesh, {callback, argument, folder, textureDefaults_}, &data)) return D3DRMERR_BADALLOC;
+    auto shared = std::make_shared<Shared>(Shared{MeshProgression(data), mesh.vertexColors.empty()
+                                                                             ? D3DRMCOLOR_FROMFACE
+                                                                             : D3DRMCOLOR_FROMVERTEX});
+    ComPtr<MeshBuilder> shown = ComPtr<MeshBuilder>::Adopt(MeshBuilder::Create(textureDefaults_));
+    if (!shown) return D3DRMERR_BADALLOC;
+    SetName((chosen->name.empty() ? mesh.name : chosen->name).c_str());
+    shared_ = std::move(shared);
+    shown_ = std::move(shown);
+    detail_ = 1;
+    return UseStep(0);
+  } catch (const std::bad_alloc&) {
+    return D3DRMERR_BADALLOC;
   }
-  if (chosen == nullptr || !chosen->baseMesh) return D3DRMERR_BADFILE;
-  const xfile::Mesh& mesh = scene.meshes[*chosen->baseMesh];
-  MeshData data;
-  if (!ConvertMesh(mesh, {callback, argument, folder, textureDefaults_}, &data)) return D3DRMERR_BADALLOC;
-  auto shared = std::make_shared<Shared>(Shared{MeshProgression(data), mesh.vertexColors.empty()
-                                                                           ? D3DRMCOLOR_FROMFACE
-                                                                           : D3DRMCOLOR_FROMVERTEX});
-  ComPtr<MeshBuilder> shown = ComPtr<MeshBuilder>::Adopt(MeshBuilder::Create(textureDefaults_));
-  if (!shown) return D3DRMERR_BADALLOC;
-  shared_ = std::move(shared);
-  shown_ = std::move(shown);
-  SetName((chosen->name.empty() ? mesh.name : chosen->name).c_str());
-  detail_ = 1;
-  return UseStep(0);
 }
 
 HRESULT ProgressiveMesh::Duplicate(IDirect3DRMProgressiveMesh** duplicate) {

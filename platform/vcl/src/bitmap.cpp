@@ -1,10 +1,9 @@
 #include "vcl/bitmap.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "regular_file.h"
 #include "vcl/exceptions.h"
 #include "win32/bmp.h"
 #include "win32/gdi.h"
@@ -329,11 +328,7 @@ void TBitmap::Assign(TPersistent* source) {
 }
 
 void TBitmap::LoadFromFile(const AnsiString& fileName) {
-  {
-    std::ifstream probe(fileName, std::ios::binary);
-    if (!probe)
-      throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-  }
+  OpenRegularFile(fileName);  // tells a file that cannot be opened from one that is not a bitmap
   auto image = win32::ReadBmpFile(fileName);
   if (!image.ok()) throw EInvalidGraphic("Bitmap image is not valid: " + image.error());
   PixelBufferPtr pixels = image->pixels;

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "regular_file.h"
 #include "vcl/exceptions.h"
 
 int TStrings::Add(const AnsiString& text) {
@@ -175,16 +174,7 @@ void TStrings::SetCommaText(const AnsiString& text) {
   EndUpdate();
 }
 
-void TStrings::LoadFromFile(const AnsiString& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in)
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad())
-    throw EFOpenError("Cannot read file \"" + fileName + "\". " + std::strerror(errno));
-  SetText(contents.str());
-}
+void TStrings::LoadFromFile(const AnsiString& fileName) { SetText(ReadRegularFile(fileName)); }
 
 void TStrings::SaveToFile(const AnsiString& fileName) const {
   // A uniquely named file beside the target, renamed over it once complete,

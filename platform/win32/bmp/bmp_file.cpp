@@ -111,7 +111,9 @@ BmpStatus ReplaceFile(const std::filesystem::path& path, const std::vector<std::
 }  // namespace
 
 BmpResult<BmpImage> ReadBmpFile(const std::filesystem::path& path, const BmpLimits& limits) {
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a FIFO or a device in the file's place is refused
+  // below instead of waited on.
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return FailErrno(path, "cannot open");
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return FailErrno(path, "cannot read");

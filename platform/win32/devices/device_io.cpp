@@ -24,9 +24,7 @@ struct Registry {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<DeviceDriver>> drivers;
   std::map<std::string, HWND> shared;  // endpoints, by device name
-  // Opens that arrived from other processes, by open number.
-  std::map<std::uint64_t, std::shared_ptr<DeviceDriver>> remoteOpens;
-  std::uint64_t nextOpen = 1;
+  devices::RemoteOpens<DeviceDriver> remoteOpens;  // opens that arrived from other processes
 };
 
 Registry& TheRegistry() {
@@ -82,37 +80,14 @@ HANDLE Failed(DWORD error) {
 
 // The shared side: requests of other processes, on the sharing thread.
 devices::EndpointHandler ServeDevice(const std::string& name) {
-  devices::EndpointHandler handler;
-  handler.open = [name](LPARAM) -> std::uint64_t {
-    std::shared_ptr<DeviceDriver> driver = FindDriver(name);
-    if (driver == nullptr || !driver->Open()) return 0;
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    const std::uint64_t id = registry.nextOpen++;
-    registry.remoteOpens.emplace(id, std::move(driver));
-    return id;
-  };
-  handler.close = [](std::uint64_t id) {
-    std::shared_ptr<DeviceDriver> driver;
-    {
-      Registry& registry = TheRegistry();
-      std::lock_guard lock(registry.mutex);
-      const auto it = registry.remoteOpens.find(id);
-      if (it == registry.remoteOpens.end()) return;
-      driver = std::move(it->second);
-      registry.remoteOpens.erase(it);
-    }
-    driver->Close();
-  };
+  devices::EndpointHandler handler =
+      devices::ServeOpens(TheRegistry().remoteOpens, [name](LPARAM) -> std::shared_ptr<DeviceDriver> {
+        std::shared_ptr<DeviceDriver> driver = FindDriver(name);
+        return driver != nullptr && driver->Open() ? driver : nullptr;
+      });
   handler.control = [](std::uint64_t id, DWORD code, const void* in, DWORD inSize) -> DWORD {
-    std::shared_ptr<DeviceDriver> driver;
-    {
-      Registry& registry = TheRegistry();
-      std::lock_guard lock(registry.mutex);
-      const auto it = registry.remoteOpens.find(id);
-      if (it == registry.remoteOpens.end()) return ERROR_INVALID_HANDLE;
-      driver = it->second;
-    }
+    const std::shared_ptr<DeviceDriver> driver = TheRegistry().remoteOpens.Find(id);
+    if (driver == nullptr) return ERROR_INVALID_HANDLE;
     DWORD returned = 0;
     return driver->Control(code, in, inSize, nullptr, 0, &returned);
   };

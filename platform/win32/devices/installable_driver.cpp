@@ -39,8 +39,7 @@ struct Registry {
   std::map<std::string, HWND> shared;
   std::map<std::uintptr_t, OpenDriverEntry> handles;
   std::uintptr_t nextHandle = 1;
-  std::map<std::uint64_t, std::shared_ptr<InstallableDriver>> remoteOpens;
-  std::uint64_t nextOpen = 1;
+  devices::RemoteOpens<InstallableDriver> remoteOpens;  // opens that arrived from other processes
 };
 
 Registry& TheRegistry() {
@@ -64,29 +63,10 @@ HDRVR NewHandle(OpenDriverEntry entry) {
 }
 
 devices::EndpointHandler ServeDriver(const std::string& key) {
-  devices::EndpointHandler handler;
-  handler.open = [key](LPARAM param) -> std::uint64_t {
+  return devices::ServeOpens(TheRegistry().remoteOpens, [key](LPARAM param) -> std::shared_ptr<InstallableDriver> {
     std::shared_ptr<InstallableDriver> driver = FindDriver(key);
-    if (driver == nullptr || !driver->Open(param)) return 0;
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    const std::uint64_t id = registry.nextOpen++;
-    registry.remoteOpens.emplace(id, std::move(driver));
-    return id;
-  };
-  handler.close = [](std::uint64_t id) {
-    std::shared_ptr<InstallableDriver> driver;
-    {
-      Registry& registry = TheRegistry();
-      std::lock_guard lock(registry.mutex);
-      const auto it = registry.remoteOpens.find(id);
-      if (it == registry.remoteOpens.end()) return;
-      driver = std::move(it->second);
-      registry.remoteOpens.erase(it);
-    }
-    driver->Close();
-  };
-  return handler;
+    return driver != nullptr && driver->Open(param) ? driver : nullptr;
+  });
 }
 
 }  // namespace

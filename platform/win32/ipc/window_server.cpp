@@ -22,8 +22,15 @@ namespace {
 
 // How long a sender has to deliver its whole request once connected.
 constexpr auto kRequestDeadline = std::chrono::seconds(2);
-// Connections being read at once; more are closed as they arrive.
-constexpr std::size_t kMaxConnections = 32;
+// How long a reply may take to leave; a fresh socket takes 16 bytes at once.
+constexpr auto kReplyDeadline = std::chrono::milliseconds(200);
+// Connections being read at once; a new one beyond them drops the oldest.
+constexpr std::size_t kMaxConnections = 64;
+// Connections accepted from one listener in one round, so that the requests
+// of those already accepted are read between bursts of a flood.
+constexpr int kAcceptsPerRound = 16;
+// Sent messages waiting for the delivery thread.
+constexpr std::size_t kMaxWaitingSends = 32;
 
 void Report(const std::string& text) { OutputDebugStringA(("shared windows: " + text + "\n").c_str()); }
 
@@ -40,16 +47,6 @@ std::string TitleOf(HWND hwnd) {
 }
 
 }  // namespace
-
-struct WindowServer::Connection {
-  UniqueFd socket;
-  HWND hwnd = nullptr;
-  Clock::time_point deadline;
-  std::vector<std::byte> received;
-  std::optional<Request> request;  // once the header has arrived
-
-  bool Complete() const { return request && received.size() == kRequestHeaderSize + request->dataSize; }
-};
 
 WindowServer& WindowServer::Instance() {
   // Never destroyed: the serving thread may outlive static destruction.
@@ -76,6 +73,8 @@ void WindowServer::ForgetInheritedState() {
   listeners_.clear();
   retired_.clear();
   running_ = false;
+  waitingSends_.clear();
+  delivering_ = false;
   wake_ = UniqueFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
 }
 
@@ -200,8 +199,7 @@ void WindowServer::Run() {
       if (ready && !Advance(c)) continue;
       if (!ready && Clock::now() >= c.deadline) continue;  // a stalled sender: dropped
       if (c.Complete()) {
-        const auto reply = EncodeReply(Serve(c));
-        SendAll(c.socket.get(), reply.data(), reply.size(), Clock::now() + kRequestDeadline);
+        Dispatch(c);
         continue;
       }
       open.push_back(std::move(c));
@@ -213,19 +211,32 @@ void WindowServer::Run() {
 }
 
 void WindowServer::Accept(int listener, HWND hwnd, std::vector<Connection>& connections) {
-  while (true) {
+  int dropped = 0;
+  for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
     UniqueFd socket(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!socket) return;
+    if (!socket) break;
     if (!PeerIsOurUser(socket.get())) {
       Report("refused a connection from another user");
       continue;
     }
-    if (connections.size() >= kMaxConnections) {
-      Report("too many connections at once; one was closed");
+    // A sender writes its request as soon as it is connected: one that
+    // already has is answered without waiting for the next round.
+    Connection c{std::move(socket), hwnd, Clock::now() + kRequestDeadline, {}, std::nullopt};
+    if (!Advance(c)) continue;
+    if (c.Complete()) {
+      Dispatch(c);
       continue;
     }
-    connections.push_back({std::move(socket), hwnd, Clock::now() + kRequestDeadline, {}, std::nullopt});
+    if (connections.size() >= kMaxConnections) {
+      // Connections are kept in the order they came, so this is the one
+      // that has been idle longest.
+      connections.erase(connections.begin());
+      ++dropped;
+    }
+    connections.push_back(std::move(c));
   }
+  if (dropped > 0)
+    Report("too many connections at once; the " + std::to_string(dropped) + " idle longest were closed");
 }
 
 bool WindowServer::Advance(Connection& c) {
@@ -246,6 +257,51 @@ bool WindowServer::Advance(Connection& c) {
     }
   }
   return true;
+}
+
+void WindowServer::Dispatch(Connection& c) {
+  if (c.request->kind == RequestKind::kSend) {
+    std::lock_guard lock(mutex_);
+    if (waitingSends_.size() < kMaxWaitingSends) {
+      waitingSends_.push_back(std::move(c));
+      if (!delivering_) StartDelivering();
+      return;
+    }
+  }
+  Reply reply{ReplyStatus::kBusy, 0};
+  if (c.request->kind == RequestKind::kSend)
+    Report("too many messages wait for a window; one was refused");
+  else
+    reply = Serve(c);
+  const auto bytes = EncodeReply(reply);
+  SendAll(c.socket.get(), bytes.data(), bytes.size(), Clock::now() + kReplyDeadline);
+}
+
+void WindowServer::StartDelivering() {
+  try {
+    std::thread([this] { Deliver(); }).detach();
+    delivering_ = true;
+  } catch (const std::system_error&) {
+    Report("cannot start the thread that delivers sent messages");
+    waitingSends_.clear();  // closing them tells the senders
+  }
+}
+
+void WindowServer::Deliver() {
+  while (true) {
+    Connection c;
+    {
+      std::lock_guard lock(mutex_);
+      if (waitingSends_.empty()) {
+        delivering_ = false;
+        return;
+      }
+      c = std::move(waitingSends_.front());
+      waitingSends_.pop_front();
+    }
+    const auto reply = EncodeReply(Serve(c));
+    SendAll(c.socket.get(), reply.data(), reply.size(), Clock::now() + kReplyDeadline);
+  }
 }
 
 Reply WindowServer::Serve(Connection& c) {

@@ -66,7 +66,7 @@ std::array<std::byte, kReplySize> EncodeReply(const Reply& reply) {
 std::optional<Reply> DecodeReply(const std::byte* bytes) {
   if (Get<std::uint32_t>(bytes, 0) != kReplyMagic) return std::nullopt;
   const auto status = Get<std::uint32_t>(bytes, 4);
-  if (status > 2) return std::nullopt;
+  if (status > static_cast<std::uint32_t>(ReplyStatus::kBusy)) return std::nullopt;
   return Reply{static_cast<ReplyStatus>(status), Get<std::int64_t>(bytes, 8)};
 }
 

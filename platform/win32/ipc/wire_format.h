@@ -34,6 +34,7 @@ enum class ReplyStatus : std::uint32_t {
   kDelivered = 0,
   kNoWindow = 1,  // the window was destroyed
   kRefused = 2,   // a message that may not cross between processes
+  kBusy = 3,      // too many messages already wait for the window
 };
 
 struct Reply {

@@ -9,9 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <win32/settings.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string_view>
+#include <thread>
 
 namespace win32::registry {
 namespace {
@@ -51,14 +57,33 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// The whole of a regular file, or false (errno set) when it cannot be read.
+// A file modified this recently could be rewritten in place within the same
+// tick of the file system's clock (at most 10 ms) without its time stamp
+// moving, so its values are not kept for the next read.
+constexpr long long kSettledNs = 20'000'000;
+// How often a writer looks again whether the tree lock has been released.
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+long long NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
+std::chrono::milliseconds LockWait() {
+  const int ms = settings::Int("DUOPANEL_REGISTRY_LOCK_MS", 3000);
+  return std::chrono::milliseconds(std::max(ms, 0));
+}
+
+// Reads the rest of a regular file, or false (errno set) when it cannot be
+// read or grows past what a value file can be.
 bool ReadAll(int fd, std::string& text) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return false;
-  if (!S_ISREG(info.st_mode) || info.st_size > kMaxValueFileSize) {
-    errno = EFBIG;
-    return false;
-  }
   text.clear();
   char buffer[8192];
   while (true) {
@@ -118,18 +143,33 @@ bool HoldsOnlyValues(int folder) {
 TreeLock::TreeLock(LONG& status) {
   UniqueFd root = OpenRegistryRoot(status);
   if (!root) return;
-  file_ = UniqueFd(openat(root.get(), kLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const std::string lockPath = RegistryRootPath() + "/" + kLockFile;
+  file_ = UniqueFd(openat(root.get(), kLockFile, O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!file_) {
-    ReportRegistryProblem(Describe(RegistryRootPath() + "/" + kLockFile, "cannot open the lock file"));
+    ReportRegistryProblem(Describe(lockPath, "cannot open the lock file"));
     status = StatusOfErrno(errno, ERROR_CANTWRITE);
     return;
   }
-  while (flock(file_.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      status = ERROR_CANTWRITE;
+  struct stat info {};
+  if (fstat(file_.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    ReportRegistryProblem(lockPath + ": the lock file is not a regular file; nothing was changed");
+    file_.reset();
+    status = ERROR_CANTWRITE;
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + LockWait();
+  while (flock(file_.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const bool held = errno == EWOULDBLOCK;
+    if (!held || std::chrono::steady_clock::now() >= deadline) {
+      ReportRegistryProblem(held ? lockPath + ": another process has held the registry lock for over " +
+                                       std::to_string(LockWait().count()) + " ms; nothing was changed"
+                                 : Describe(lockPath, "cannot take the registry lock"));
       file_.reset();
+      status = held ? ERROR_LOCK_VIOLATION : ERROR_CANTWRITE;
       return;
     }
+    std::this_thread::sleep_for(kLockRetry);
   }
   status = ERROR_SUCCESS;
 }
@@ -163,18 +203,41 @@ LONG OpenSubKey(const OpenKey& parent, const std::vector<std::string>& folders, 
   return ERROR_SUCCESS;
 }
 
-LONG ReadValues(const OpenKey& key, ValueList& values) {
+LONG ReadValues(const OpenKey& key, std::shared_ptr<const ValueList>& values) {
   if (LONG status = CheckNotDeleted(key); status != ERROR_SUCCESS) return status;
   const std::string filePath = key.path + "/" + kValueFile;
-  UniqueFd file(openat(key.folder.get(), kValueFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Without blocking: a FIFO put in the file's place must not hang us.
+  UniqueFd file(openat(key.folder.get(), kValueFile, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!file) {
     if (errno == ENOENT) {
-      values = ValueList();
+      values = std::make_shared<const ValueList>();
       return ERROR_SUCCESS;
     }
     ReportRegistryProblem(Describe(filePath, "cannot open the value file"));
     return StatusOfErrno(errno, ERROR_CANTREAD);
   }
+  struct stat info {};
+  if (fstat(file.get(), &info) != 0) {
+    ReportRegistryProblem(Describe(filePath, "cannot read the value file"));
+    return StatusOfErrno(errno, ERROR_CANTREAD);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ReportRegistryProblem(filePath + ": not a regular file; the key is left as it is");
+    return ERROR_REGISTRY_CORRUPT;
+  }
+  if (info.st_size > kMaxValueFileSize) {
+    ReportRegistryProblem(filePath + ": larger than any value file; the key is left as it is");
+    return ERROR_REGISTRY_CORRUPT;
+  }
+
+  const FileIdentity identity = IdentityOf(info);
+  ValueCache& cache = *key.cache;
+  std::lock_guard lock(cache.mutex);
+  if (cache.values && cache.identity == identity) {
+    values = cache.values;
+    return ERROR_SUCCESS;
+  }
+  const long long readAt = NowNs();
   std::string text;
   if (!ReadAll(file.get(), text)) {
     ReportRegistryProblem(Describe(filePath, "cannot read the value file"));
@@ -186,7 +249,10 @@ LONG ReadValues(const OpenKey& key, ValueList& values) {
                           parsed.error + "); the key is left as it is");
     return ERROR_REGISTRY_CORRUPT;
   }
-  values = std::move(parsed.values);
+  values = std::make_shared<const ValueList>(std::move(parsed.values));
+  const bool settled = readAt - identity.modifiedNs > kSettledNs && readAt - identity.changedNs > kSettledNs;
+  cache.identity = identity;
+  cache.values = settled ? values : nullptr;
   return ERROR_SUCCESS;
 }
 

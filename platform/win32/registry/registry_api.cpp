@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 using namespace win32::registry;
@@ -47,7 +48,7 @@ std::shared_ptr<const OpenKey> KeyAllowing(HKEY handle, REGSAM right, LONG& stat
 }
 
 // The values of the key behind `handle`, which must allow reading them.
-LSTATUS ReadValuesOf(HKEY handle, ValueList& values) {
+LSTATUS ReadValuesOf(HKEY handle, std::shared_ptr<const ValueList>& values) {
   LONG status = ERROR_SUCCESS;
   const auto key = KeyAllowing(handle, KEY_QUERY_VALUE, status);
   if (!key) return status;
@@ -61,8 +62,9 @@ LSTATUS ChangeValues(const OpenKey& key, Change change) {
   LONG status = ERROR_SUCCESS;
   TreeLock lock(status);
   if (status != ERROR_SUCCESS) return status;
-  ValueList values;
-  if (status = ReadValues(key, values); status != ERROR_SUCCESS) return status;
+  std::shared_ptr<const ValueList> current;
+  if (status = ReadValues(key, current); status != ERROR_SUCCESS) return status;
+  ValueList values = *current;
   if (status = change(values); status != ERROR_SUCCESS) return status;
   return WriteValues(key, values);
 }
@@ -109,9 +111,9 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD /*reserved*/, LPSTR /*key
 LSTATUS RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD /*reserved*/, LPDWORD type, LPBYTE data,
                          LPDWORD dataSize) {
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
-  ValueList values;
+  std::shared_ptr<const ValueList> values;
   if (const LSTATUS status = ReadValuesOf(handle, values); status != ERROR_SUCCESS) return status;
-  const Value* value = values.Find(NameOf(name));
+  const Value* value = values->Find(NameOf(name));
   if (!value) return ERROR_FILE_NOT_FOUND;
   return CopyData(*value, type, data, dataSize);
 }
@@ -161,11 +163,11 @@ LSTATUS RegDeleteKeyA(HKEY handle, LPCSTR subKey) {
 LSTATUS RegEnumValueA(HKEY handle, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD /*reserved*/,
                       LPDWORD type, LPBYTE data, LPDWORD dataSize) {
   if (!name || !nameSize || (data && !dataSize)) return ERROR_INVALID_PARAMETER;
-  ValueList values;
+  std::shared_ptr<const ValueList> values;
   if (const LSTATUS status = ReadValuesOf(handle, values); status != ERROR_SUCCESS) return status;
-  if (index >= values.values().size()) return ERROR_NO_MORE_ITEMS;
+  if (index >= values->values().size()) return ERROR_NO_MORE_ITEMS;
 
-  const Value& value = values.values()[index];
+  const Value& value = values->values()[index];
   if (*nameSize <= value.name.size()) return ERROR_MORE_DATA;
   std::memcpy(name, value.name.c_str(), value.name.size() + 1);
   *nameSize = static_cast<DWORD>(value.name.size());

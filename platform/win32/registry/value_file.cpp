@@ -3,6 +3,8 @@
 #include <win32/registry.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <optional>
 
 namespace win32::registry {
@@ -14,10 +16,12 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // regedit wraps long hex data; we do the same so that files stay readable.
 constexpr std::size_t kWrapColumn = 76;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+// Value names compare without regard to ASCII case.
+std::string LowerCase(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return lower;
 }
 
 // ---- Writing ------------------------------------------------------------------
@@ -261,27 +265,30 @@ class Parser {
 }  // namespace
 
 const Value* ValueList::Find(std::string_view name) const {
-  for (const auto& v : values_)
-    if (EqualsIgnoringCase(v.name, name)) return &v;
-  return nullptr;
+  const auto it = positions_.find(LowerCase(name));
+  return it == positions_.end() ? nullptr : &values_[it->second];
 }
 
 void ValueList::Set(Value value) {
-  for (auto& v : values_) {
-    if (EqualsIgnoringCase(v.name, value.name)) {
-      v.type = value.type;
-      v.data = std::move(value.data);
-      return;
-    }
+  const auto [it, inserted] = positions_.try_emplace(LowerCase(value.name), values_.size());
+  if (inserted) {
+    values_.push_back(std::move(value));
+    return;
   }
-  values_.push_back(std::move(value));
+  Value& existing = values_[it->second];
+  existing.type = value.type;
+  existing.data = std::move(value.data);
 }
 
 bool ValueList::Remove(std::string_view name) {
-  const auto it = std::find_if(values_.begin(), values_.end(),
-                               [&](const Value& v) { return EqualsIgnoringCase(v.name, name); });
-  if (it == values_.end()) return false;
-  values_.erase(it);
+  const auto it = positions_.find(LowerCase(name));
+  if (it == positions_.end()) return false;
+  const std::size_t removed = it->second;
+  positions_.erase(it);
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(removed));
+  for (auto& [key, position] : positions_)
+    if (position > removed) --position;
+  assert(positions_.size() == values_.size());
   return true;
 }
 

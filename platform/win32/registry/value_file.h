@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace win32::registry {
@@ -16,7 +17,9 @@ struct Value {
   std::vector<BYTE> data;
 };
 
-// The values of one key, in the order they were first written.
+// The values of one key, in the order they were first written, with an
+// index by name so that finding and setting a value take constant time and
+// a key of many values is read in time linear in its size.
 class ValueList {
  public:
   const std::vector<Value>& values() const { return values_; }
@@ -29,6 +32,8 @@ class ValueList {
 
  private:
   std::vector<Value> values_;
+  // The ASCII lower case of each name, to its position in values_.
+  std::unordered_map<std::string, std::size_t> positions_;
 };
 
 // Whether a value name can be written to a value file (no line breaks).

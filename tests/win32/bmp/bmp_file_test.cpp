@@ -6,6 +6,12 @@
 
 #include <win32/bmp.h>
 
+#include <child_within.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +133,21 @@ TEST(BmpFile, ReadingExplainsWhatWentWrong) {
     EXPECT_NE(image.error().find(c.path.string()), std::string::npos) << image.error();
     EXPECT_NE(image.error().find(c.error), std::string::npos) << image.error();
   }
+}
+
+TEST(BmpFile, AFifoIsRefusedWithoutBlocking) {
+  const bmp_test::ScratchDir scratch;
+  const fs::path path = scratch / "left.bmp";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(duopanel::test::RunInChildWithin(std::chrono::seconds(20),
+                                             [&] {
+                                               auto image = win32::ReadBmpFile(path);
+                                               return !image.ok() && image.error().find("not a regular file") !=
+                                                                         std::string::npos
+                                                          ? 0
+                                                          : 1;
+                                             }),
+            0);
 }
 
 TEST(BmpFile, RefusesFilesFarLargerThanAnyBitmapItAccepts) {

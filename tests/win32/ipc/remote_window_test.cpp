@@ -14,10 +14,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace ipc_test {
@@ -196,6 +199,67 @@ TEST_F(RemoteWindowTest, StalledSenderDoesNotHoldUpOthers) {
 TEST_F(RemoteWindowTest, WindowThatStopsAnsweringAnswersZero) {
   EXPECT_EQ(SendMessageA(hwnd_, kHang, 0, 0), 0);  // after the reply time-out
   peer_->Kill();
+}
+
+// Peers of our own user that would keep everyone else out.
+
+TEST_F(RemoteWindowTest, AWindowBusyWithACommandIsStillFound) {
+  EXPECT_EQ(SendMessageA(hwnd_, kHang, 0, 0), 0);
+  // The probe does not wait behind the command that never ends; the next
+  // command does, and gives up.
+  EXPECT_EQ(FindWindowA(className_.c_str(), "Vireo Stereo Driver"), hwnd_);
+  EXPECT_TRUE(IsWindow(hwnd_));
+  EXPECT_EQ(SendMessageA(hwnd_, kCountCopies, 0, 0), 0);
+  peer_->Kill();
+}
+
+TEST_F(RemoteWindowTest, IdleConnectionsDoNotHideTheWindow) {
+  const std::string path = PeerSocketPath(peer_->pid());
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = ConnectRaw(path);
+    ASSERT_GE(fd, 0);
+    idle.push_back(fd);
+  }
+  EXPECT_EQ(FindWindowA(className_.c_str(), "Vireo Stereo Driver"), hwnd_);
+  const BYTE data[] = {4, 5, 6};
+  EXPECT_EQ(SendBlock(7, data, 3), BlockDigest(0, 7, data, 3));
+  for (int fd : idle) close(fd);
+}
+
+TEST_F(RemoteWindowTest, AFloodOfConnectionsDoesNotHideTheWindow) {
+  const std::string path = PeerSocketPath(peer_->pid());
+  std::atomic<bool> flooding{true};
+  std::atomic<int> made{0};
+  // Connects and keeps the latest 100 connections open, as fast as it can.
+  std::thread flood([&] {
+    std::deque<int> open;
+    while (flooding) {
+      const int fd = ConnectRaw(path);
+      if (fd >= 0) {
+        open.push_back(fd);
+        ++made;
+      }
+      if (open.size() > 100) {
+        close(open.front());
+        open.pop_front();
+      }
+    }
+    for (int fd : open) close(fd);
+  });
+  while (made < 200) std::this_thread::yield();
+  int found = 0;
+  int answered = 0;
+  for (int i = 0; i < 20; ++i) {
+    found += FindWindowA(className_.c_str(), "Vireo Stereo Driver") == hwnd_;
+    const BYTE data[] = {static_cast<BYTE>(i)};
+    answered += SendBlock(1, data, 1) == BlockDigest(0, 1, data, 1);
+  }
+  flooding = false;
+  flood.join();
+  EXPECT_EQ(found, 20);
+  EXPECT_EQ(answered, 20);
+  EXPECT_GT(made, 200);
 }
 
 struct RawCase {

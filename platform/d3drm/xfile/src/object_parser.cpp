@@ -7,8 +7,8 @@ namespace {
 
 class ObjectParser {
  public:
-  ObjectParser(TokenSource& tokens, const ReadLimits& limits, Document& document)
-      : tokens_(tokens), limits_(limits), document_(document) {}
+  ObjectParser(TokenSource& tokens, const ReadLimits& limits, Budget& budget, Document& document)
+      : tokens_(tokens), limits_(limits), budget_(budget), document_(document) {}
 
   Status ParseAll() {
     while (true) {
@@ -19,6 +19,7 @@ class ObjectParser {
           if (Status skipped = SkipTemplate(); !skipped) return skipped;
           break;
         case TokenKind::Name: {
+          if (Status charged = Charge(sizeof(std::unique_ptr<DataObject>)); !charged) return charged;
           auto object = std::make_unique<DataObject>();
           if (Status parsed = ParseObject(*object, 1); !parsed) return parsed;
           document_.objects.push_back(std::move(object));
@@ -31,6 +32,12 @@ class ObjectParser {
 
  private:
   Status Advance() { return tokens_.Next(token_); }
+
+  // Every part of the document is charged before it is stored.
+  Status Charge(std::size_t bytes) {
+    if (budget_.Charge(bytes)) return {};
+    return Fail("the file builds more than the reader accepts for a file of its size");
+  }
 
   Error Fail(const std::string& what) const { return BadFile(what + " at " + tokens_.Position()); }
 
@@ -59,6 +66,7 @@ class ObjectParser {
       if (depth > limits_.maxDepth) return Fail("braces nested too deeply");
       if (Status next = Advance(); !next) return next;
     }
+    if (Status charged = Charge(sizeof(TemplateDeclaration) + declaration.name.size()); !charged) return charged;
     document_.templates.push_back(std::move(declaration));
     return {};
   }
@@ -74,6 +82,8 @@ class ObjectParser {
       if (Status next = Advance(); !next) return next;
     }
     if (token_.kind != TokenKind::OpenBrace) return Fail("'{' expected after " + object.templateName);
+    if (Status charged = Charge(sizeof(DataObject) + object.templateName.size() + object.name.size()); !charged)
+      return charged;
     if (Status read = Advance(); !read) return read;
     if (token_.kind == TokenKind::Guid) {
       object.guid = token_.guid;
@@ -88,6 +98,7 @@ class ObjectParser {
 
   Status AddValue(DataObject& object, Value value) {
     if (++valueCount_ > limits_.maxValues) return Fail("more values than the reader accepts");
+    if (Status charged = Charge(sizeof(Value)); !charged) return charged;
     object.values.push_back(value);
     return {};
   }
@@ -97,12 +108,14 @@ class ObjectParser {
       case TokenKind::Integer: return AddValue(object, token_.integer);
       case TokenKind::Float: return AddValue(object, token_.real);
       case TokenKind::String:
+        if (Status charged = Charge(sizeof(std::string) + token_.text.size()); !charged) return charged;
         object.strings.push_back(token_.text);
         return AddValue(object, StringIndex{static_cast<std::uint32_t>(object.strings.size() - 1)});
       case TokenKind::Comma:
       case TokenKind::Semicolon: return {};
       case TokenKind::OpenBrace: return ParseReference(object);
       case TokenKind::Name: {
+        if (Status charged = Charge(sizeof(DataChild)); !charged) return charged;
         DataChild child;
         child.owned = std::make_unique<DataObject>();
         if (Status parsed = ParseObject(*child.owned, depth + 1); !parsed) return parsed;
@@ -128,12 +141,14 @@ class ObjectParser {
     }
     if (child.referenceName.empty() && !child.referenceGuid) return Fail("a reference without a name");
     if (token_.kind != TokenKind::CloseBrace) return Fail("'}' expected to close a reference");
+    if (Status charged = Charge(sizeof(DataChild) + child.referenceName.size()); !charged) return charged;
     object.children.push_back(std::move(child));
     return {};
   }
 
   TokenSource& tokens_;
   const ReadLimits& limits_;
+  Budget& budget_;
   Document& document_;
   Token token_;
   std::size_t objectCount_ = 0;
@@ -159,8 +174,8 @@ std::string GuidKey(const Guid& guid) { return guid.ToString(); }
 
 }  // namespace
 
-Status ParseObjects(TokenSource& tokens, const ReadLimits& limits, Document& document) {
-  return ObjectParser(tokens, limits, document).ParseAll();
+Status ParseObjects(TokenSource& tokens, const ReadLimits& limits, Budget& budget, Document& document) {
+  return ObjectParser(tokens, limits, budget, document).ParseAll();
 }
 
 Status ResolveReferences(Document& document) {

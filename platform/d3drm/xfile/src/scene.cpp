@@ -1,8 +1,10 @@
 #include <xfile/scene.h>
 
+#include "budget.h"
 #include "standard_templates.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 namespace xfile {
@@ -22,9 +24,33 @@ namespace {
 
 using detail::IsTemplate;
 
+std::size_t PolygonBytes(const std::vector<Polygon>& faces) {
+  std::size_t bytes = faces.size() * sizeof(Polygon);
+  for (const Polygon& face : faces) bytes += face.size() * sizeof(std::uint32_t);
+  return bytes;
+}
+
+// What a mesh occupies once read.
+std::size_t MeshBytes(const Mesh& mesh) {
+  std::size_t bytes = sizeof(Mesh) + mesh.name.size() + mesh.positions.size() * sizeof(Vector3) +
+                      PolygonBytes(mesh.faces) + mesh.normals.size() * sizeof(Vector3) +
+                      PolygonBytes(mesh.normalFaces) + mesh.textureCoords.size() * sizeof(TexCoord) +
+                      mesh.vertexColors.size() * sizeof(IndexedColor) +
+                      mesh.faceMaterials.size() * sizeof(std::uint32_t);
+  for (const Material& material : mesh.materials)
+    bytes += sizeof(Material) + material.name.size() + material.textureFilename.size();
+  return bytes;
+}
+
+// What flattening adds for one placement of a mesh: a copy of it, with
+// texture coordinates and a material index for every vertex and face.
+std::size_t PlacementBytes(const Mesh& mesh) {
+  return MeshBytes(mesh) + mesh.positions.size() * sizeof(TexCoord) + mesh.faces.size() * sizeof(std::uint32_t);
+}
+
 class SceneBuilder {
  public:
-  explicit SceneBuilder(const SceneLimits& limits) : limits_(limits) {}
+  SceneBuilder(const SceneLimits& limits, std::size_t budget) : limits_(limits), budget_(budget) {}
 
   Result<Scene> Build(const Document& document) {
     for (const auto& object : document.objects) {
@@ -51,7 +77,13 @@ class SceneBuilder {
     return {};
   }
 
+  Status Charge(std::size_t bytes) {
+    if (budget_.Charge(bytes)) return {};
+    return BadFile("the scene builds more than the reader accepts for a file of its size");
+  }
+
   Status AddProgressiveMesh(const DataObject& object) {
+    if (Status charged = Charge(sizeof(ProgressiveMeshInfo) + object.name.size()); !charged) return charged;
     ProgressiveMeshInfo info{.name = object.name, .baseMesh = std::nullopt};
     for (const DataChild& child : object.children) {
       if (!IsTemplate(child.Object(), "Mesh")) continue;
@@ -69,12 +101,14 @@ class SceneBuilder {
     if (auto known = meshIndices_.find(&object); known != meshIndices_.end()) return known->second;
     auto mesh = detail::ReadMesh(object);
     if (!mesh) return mesh.error();
+    if (Status charged = Charge(MeshBytes(*mesh)); !charged) return charged.error();
     scene_.meshes.push_back(std::move(*mesh));
     meshIndices_.emplace(&object, scene_.meshes.size() - 1);
     return scene_.meshes.size() - 1;
   }
 
-  // Counts one more placement of a mesh against the limit.
+  // Counts one more placement of a mesh against the limit, and what
+  // flattening it will build against the budget.
   Status Place(std::size_t meshIndex) {
     const Mesh& mesh = scene_.meshes[meshIndex];
     std::size_t elements = mesh.positions.size();
@@ -82,7 +116,7 @@ class SceneBuilder {
     placedElements_ += elements;
     if (placedElements_ > limits_.maxPlacedElements)
       return BadFile("the frames place more mesh data than the reader accepts");
-    return {};
+    return Charge(sizeof(std::size_t) + PlacementBytes(mesh));
   }
 
   Status BuildFrame(const DataObject& object, Frame& frame, int depth) {
@@ -91,6 +125,7 @@ class SceneBuilder {
     // A frame that references one of its own ancestors would never end.
     if (std::find(path_.begin(), path_.end(), &object) != path_.end())
       return BadFile("the frame " + object.name + " contains itself");
+    if (Status charged = Charge(sizeof(Frame) + object.name.size()); !charged) return charged;
     path_.push_back(&object);
     frame.name = object.name;
     bool hasTransform = false;
@@ -118,6 +153,7 @@ class SceneBuilder {
   }
 
   const SceneLimits& limits_;
+  detail::Budget budget_;
   Scene scene_;
   std::unordered_map<const DataObject*, std::size_t> meshIndices_;
   std::vector<const DataObject*> path_;
@@ -128,7 +164,11 @@ class SceneBuilder {
 }  // namespace
 
 Result<Scene> ExtractScene(const Document& document, const SceneLimits& limits) {
-  return SceneBuilder(limits).Build(document);
+  try {
+    return SceneBuilder(limits, document.budgetLeft).Build(document);
+  } catch (const std::bad_alloc&) {
+    return BadFile("not enough memory to build the scene");
+  }
 }
 
 Result<Scene> LoadScene(const std::filesystem::path& path, const ReadLimits& readLimits,

@@ -11,9 +11,9 @@
 // of TransparentColor. With tmAuto that is the colour of the bottom-left
 // pixel; setting TransparentColor switches to tmFixed.
 //
-// File errors: a file that cannot be opened raises EFOpenError, one that is
-// not a bitmap the reader accepts raises EInvalidGraphic; either leaves the
-// bitmap as it was. SaveToFile replaces the file atomically and raises
+// File errors: a file that cannot be opened or is not a regular file (a FIFO
+// is refused, not waited on) raises EFOpenError, one that is not a bitmap the
+// reader accepts raises EInvalidGraphic; either leaves the bitmap as it was. SaveToFile replaces the file atomically and raises
 // EFCreateError when it cannot.
 #pragma once
 

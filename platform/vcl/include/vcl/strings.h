@@ -40,8 +40,9 @@ class TStrings : public TPersistent {
   AnsiString CommaText() const;
   void SetCommaText(const AnsiString& text);
 
-  // Text of a file; EFOpenError when it cannot be read. The list is changed
-  // only once the whole file was read.
+  // Text of a file; EFOpenError when it cannot be read or is not a regular
+  // file (a FIFO is refused, not waited on). The list is changed only once
+  // the whole file was read.
   virtual void LoadFromFile(const AnsiString& fileName);
   // Writes Text to a new file beside the target and renames it over the
   // target; EFCreateError when it cannot be written (the old file stays).

@@ -25,9 +25,15 @@
 //     rename, under an exclusive flock on "<root>/.lock" held from the read to
 //     the rename: readers never see half a file and two writers never lose
 //     each other's values.
-//   - A value file that does not parse is reported (debugger output, and
-//     stderr) and its key answers ERROR_REGISTRY_CORRUPT; the file is never
-//     rewritten.
+//   - A value file that does not parse, or is not a regular file (a FIFO or
+//     a device is opened without blocking and never read), is reported
+//     (debugger output, and stderr) and its key answers
+//     ERROR_REGISTRY_CORRUPT; the file is never rewritten.
+//   - A change waits at most $DUOPANEL_REGISTRY_LOCK_MS (default 3000) for a
+//     lock that another process holds; then it is reported and answers
+//     ERROR_LOCK_VIOLATION, and nothing is changed.
+//   - Reading takes time linear in the size of the file, and an open key
+//     parses an unchanged file once, however many values are read from it.
 //
 // Key paths are relative and checked: a path with an empty segment (other
 // than one trailing '\'), a "." or ".." segment, a '/' or a leading '\' is

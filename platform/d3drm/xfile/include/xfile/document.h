@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,10 +98,16 @@ struct TemplateDeclaration {
   std::optional<Guid> guid;
 };
 
+// The most memory, in bytes, that reading one file may build (ReadLimits).
+inline constexpr std::size_t kMaxBuiltBytes = std::size_t{1} << 30;
+
 struct Document {
   FileHeader header;
   std::vector<TemplateDeclaration> templates;
   std::vector<std::unique_ptr<DataObject>> objects;  // the top-level data objects
+  // What the reader's budget leaves for building the scene of this document
+  // (ExtractScene); a document put together by hand may build up to the cap.
+  std::size_t budgetLeft = kMaxBuiltBytes;
 };
 
 }  // namespace xfile

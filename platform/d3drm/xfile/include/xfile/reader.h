@@ -9,7 +9,12 @@
 // A damaged or hostile file gives a BadFile error and never more: every count
 // is checked against the bytes that remain, nesting, the number of objects and
 // values and the decompressed size are capped, and each step consumes input,
-// so the reader cannot loop.
+// so the reader cannot loop. Everything a read builds (the inflated body,
+// objects, templates, references, values and strings, then the scene's
+// meshes and every placement of them, which is what flattening builds) is
+// counted against one budget that grows with the size of the file, so a small
+// file cannot make the reader build gigabytes. Running out of memory all the
+// same is a BadFile error too, not an exception.
 #pragma once
 
 #include <xfile/document.h>
@@ -28,6 +33,12 @@ struct ReadLimits {
   int maxDepth = 128;                                     // data objects inside data objects
   std::size_t maxObjects = std::size_t{1} << 20;          // data objects in the whole file
   std::size_t maxValues = std::size_t{16} << 20;          // member values in the whole file
+  // The budget of bytes a read may build: builtBytesPerInputByte for each
+  // byte of the file as stored, but at least minBuiltBytes and at most
+  // maxBuiltBytes. Real models build a few times their own size.
+  std::size_t builtBytesPerInputByte = 64;
+  std::size_t minBuiltBytes = std::size_t{16} << 20;
+  std::size_t maxBuiltBytes = kMaxBuiltBytes;
 };
 
 // Parses the bytes of a whole file, header included.

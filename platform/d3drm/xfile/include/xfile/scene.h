@@ -70,6 +70,9 @@ struct SceneLimits {
   std::size_t maxPlacedElements = std::size_t{1} << 26;
 };
 
+// Charges each mesh it reads and each placement of a mesh against what the
+// document's budget left (Document::budgetLeft), so that flattening any frame
+// of the result stays within the budget of the file.
 Result<Scene> ExtractScene(const Document& document, const SceneLimits& limits = {});
 
 // ReadDocument then ExtractScene.
