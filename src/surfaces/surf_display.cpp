@@ -46,12 +46,13 @@ void SurfFile::SetVisibleLayer(int layer) {
       PARAMS params;
       RECT rect{};
       if (!GetBlock(0, c, r, params, rect)) continue;
-      auto* mesh = new TD3TriArray(FPanel, nullptr, 0, nullptr, 0);
+      auto mesh = std::make_unique<TD3TriArray>(FPanel, nullptr, 0, nullptr, 0);
       mesh->SetArrays(params.Vertices, params.VertexCount, params.Indices, params.IndexCount);
       mesh->FName = BlockMeshName(r, c);
       mesh->GetTexture().FBitmap = &bitmap;
       mesh->GetTexture().FRect = rect;
-      FTriArrays.push_back(mesh);
+      FTriArrays.push_back(mesh.get());
+      mesh.release();
     }
   }
   // Textures and materials are the program's: one Refresh makes them all.
