@@ -1,22 +1,35 @@
-// Frame time of the software rasteriser on a lit, textured, Gouraud-shaded
-// torus of about 50 000 triangles at 1024 x 768 (into a 32-bit target, and
-// into a dithered 16-bit one), and (when built with OSMesa) of the same
-// scene through Mesa's fixed-function pipeline, with the ratio of the 32-bit
-// frame times at the end.
+// Frame time of the software rasteriser on a lit, bilinear-textured,
+// z-buffered, Gouraud-shaded torus, beside Mesa's llvmpipe (through OSMesa,
+// when built with it) drawing the same scene with the same states.
 //
-// Mesa runs on llvmpipe with one thread unless GALLIUM_DRIVER or
-// LP_NUM_THREADS say otherwise, so that both renderers use one core.
-// DUOPANEL_BENCH_DUMP=<folder> writes the last frame of each as a PPM file.
+// The table runs every target size (640x480, 1024x768, 1920x1080) by every
+// tessellation (about 12k, 50k and 200k triangles), each on one thread and on
+// all the processor's threads, for both renderers. llvmpipe takes its thread
+// count once per process from LP_NUM_THREADS, so its all-threads column runs
+// in a child process, before the rest and not beside it. At the end a table
+// gives the medians of the repetitions (the machine may be busy with other
+// work; the median is steadier than any single run) and the ratios.
+//
+// Also at 1024x768 and 50k triangles: a dithered 16-bit target with a 16-bit
+// z-buffer, and split filters (bilinear magnification, nearest minification).
+// DUOPANEL_BENCH_DUMP=<folder> writes the last 1024x768 frame of each
+// renderer as a PPM file; DUOPANEL_BENCH_THREADS=<n> makes "all threads" n
+// (default: the processor count) for both renderers.
 #include <benchmark/benchmark.h>
 
 #include <raster/renderer.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef DUOPANEL_HAVE_OSMESA
@@ -25,9 +38,21 @@
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kRings = 226, kSides = 112;  // 2 * 226 * 112 = 50 624 triangles
 constexpr float kPi = std::numbers::pi_v<float>;
+
+struct Size {
+  int width, height;
+};
+constexpr Size kSizes[] = {{640, 480}, {1024, 768}, {1920, 1080}};
+
+// Rings and sides of the torus: 2 * rings * sides triangles.
+struct Tessellation {
+  const char* name;
+  int rings, sides;
+};
+constexpr Tessellation kTessellations[] = {{"12k", 78, 78}, {"50k", 226, 112}, {"200k", 452, 224}};
+constexpr Tessellation kDefaultTessellation = kTessellations[1];
+constexpr Size kDefaultSize = kSizes[1];
 
 struct Scene {
   std::vector<raster::Vertex> vertices;
@@ -41,53 +66,60 @@ struct Scene {
   }
 };
 
-const Scene& TheScene() {
-  static const Scene scene = [] {
-    Scene s;
-    const float major = 1.0f, minor = 0.42f;
-    for (int i = 0; i <= kRings; ++i) {
-      const float a = 2 * kPi * static_cast<float>(i) / kRings;
-      for (int j = 0; j <= kSides; ++j) {
-        const float b = 2 * kPi * static_cast<float>(j) / kSides;
-        raster::Vertex v;
-        const raster::Vec3 n{std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b)};
-        v.position = {std::cos(a) * major + n.x * minor, n.y * minor, std::sin(a) * major + n.z * minor};
-        v.normal = n;
-        v.u = 8.0f * static_cast<float>(i) / kRings;
-        v.v = 2.0f * static_cast<float>(j) / kSides;
-        s.vertices.push_back(v);
-      }
+Scene MakeScene(int rings, int sides) {
+  Scene s;
+  const float major = 1.0f, minor = 0.42f;
+  for (int i = 0; i <= rings; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / rings;
+    for (int j = 0; j <= sides; ++j) {
+      const float b = 2 * kPi * static_cast<float>(j) / sides;
+      raster::Vertex v;
+      const raster::Vec3 n{std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b)};
+      v.position = {std::cos(a) * major + n.x * minor, n.y * minor, std::sin(a) * major + n.z * minor};
+      v.normal = n;
+      v.u = 8.0f * static_cast<float>(i) / rings;
+      v.v = 2.0f * static_cast<float>(j) / sides;
+      s.vertices.push_back(v);
     }
-    for (int i = 0; i < kRings; ++i)
-      for (int j = 0; j < kSides; ++j) {
-        const std::uint32_t a = static_cast<std::uint32_t>(i * (kSides + 1) + j);
-        const std::uint32_t b = a + kSides + 1;
-        s.indices.insert(s.indices.end(), {a, a + 1, b, b, a + 1, b + 1});
-      }
-    for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) {
-        const bool check = ((x / 32) + (y / 32)) % 2 == 0;
-        const std::uint32_t r = check ? 230 : 40 + static_cast<std::uint32_t>(x) / 2;
-        const std::uint32_t g = check ? 200 : 60 + static_cast<std::uint32_t>(y) / 2;
-        s.texels.push_back(raster::MakeArgb(255, r, g, check ? 120 : 200));
-      }
-    s.view = raster::Matrix::LookAtLH({0, 0, -2.6f}, {0, 0, 0}, {0, 1, 0});
-    s.projection = raster::Matrix::PerspectiveFovLH(kPi / 3, static_cast<float>(kWidth) / kHeight, 0.5f, 10);
-    return s;
-  }();
-  return scene;
+  }
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < sides; ++j) {
+      const std::uint32_t a = static_cast<std::uint32_t>(i * (sides + 1) + j);
+      const std::uint32_t b = a + sides + 1;
+      s.indices.insert(s.indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+    }
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const bool check = ((x / 32) + (y / 32)) % 2 == 0;
+      const std::uint32_t r = check ? 230 : 40 + static_cast<std::uint32_t>(x) / 2;
+      const std::uint32_t g = check ? 200 : 60 + static_cast<std::uint32_t>(y) / 2;
+      s.texels.push_back(raster::MakeArgb(255, r, g, check ? 120 : 200));
+    }
+  s.view = raster::Matrix::LookAtLH({0, 0, -2.6f}, {0, 0, 0}, {0, 1, 0});
+  return s;
 }
 
-void WritePpm(const char* name, const std::uint8_t* bgra, std::ptrdiff_t pitch, bool bottomUp) {
+// The scene of a tessellation, made once, with the projection for a size.
+const Scene& TheScene(const Tessellation& t, Size size) {
+  static std::map<int, std::unique_ptr<Scene>> scenes;
+  std::unique_ptr<Scene>& scene = scenes[t.rings * 100000 + t.sides];
+  if (scene == nullptr) scene = std::make_unique<Scene>(MakeScene(t.rings, t.sides));
+  scene->projection = raster::Matrix::PerspectiveFovLH(
+      kPi / 3, static_cast<float>(size.width) / static_cast<float>(size.height), 0.5f, 10);
+  return *scene;
+}
+
+void WritePpm(const char* name, const std::uint8_t* bgra, std::ptrdiff_t pitch, bool bottomUp, Size size) {
   const char* folder = std::getenv("DUOPANEL_BENCH_DUMP");
-  if (folder == nullptr || *folder == 0) return;
+  if (name == nullptr || folder == nullptr || *folder == 0) return;
+  const int width = size.width, height = size.height;
   const std::string path = std::string(folder) + "/" + name;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    const std::uint8_t* row = bgra + (bottomUp ? kHeight - 1 - y : y) * pitch;
-    for (int x = 0; x < kWidth; ++x) {
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = bgra + (bottomUp ? height - 1 - y : y) * pitch;
+    for (int x = 0; x < width; ++x) {
       const std::uint8_t rgb[3] = {row[4 * x + 2], row[4 * x + 1], row[4 * x]};
       std::fwrite(rgb, 1, 3, f);
     }
@@ -98,17 +130,21 @@ void WritePpm(const char* name, const std::uint8_t* bgra, std::ptrdiff_t pitch, 
 // Renders the scene frame after frame into a target of the given formats.
 void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::DepthFormat depthFormat,
                   bool dither, const char* dumpName,
-                  raster::TextureFilter minFilter = raster::TextureFilter::Linear) {
-  const Scene& scene = TheScene();
+                  raster::TextureFilter minFilter = raster::TextureFilter::Linear,
+                  Size size = kDefaultSize, const Tessellation& tessellation = kDefaultTessellation,
+                  int threads = 1) {
+  const Scene& scene = TheScene(tessellation, size);
+  const int width = size.width, height = size.height;
   const int bytes = raster::BytesPerPixel(format);
-  std::vector<std::uint8_t> color(static_cast<std::size_t>(kWidth) * kHeight * bytes);
-  std::vector<std::uint32_t> depth(kWidth * kHeight);
-  raster::ColorTarget target{color.data(), kWidth * bytes, kWidth, kHeight, format, nullptr};
-  raster::DepthTarget zbuffer{depth.data(), kWidth * (depthFormat == raster::DepthFormat::Depth16 ? 2 : 4),
-                              kWidth, kHeight, depthFormat};
+  std::vector<std::uint8_t> color(static_cast<std::size_t>(width) * height * bytes);
+  std::vector<std::uint32_t> depth(width * height);
+  raster::ColorTarget target{color.data(), width * bytes, width, height, format, nullptr};
+  raster::DepthTarget zbuffer{depth.data(), width * (depthFormat == raster::DepthFormat::Depth16 ? 2 : 4),
+                              width, height, depthFormat};
   raster::Texture texture(256, 256, scene.texels);
 
   raster::Renderer r;
+  r.SetThreadCount(threads);
   r.SetColorTarget(target);
   r.SetDepthTarget(&zbuffer);
   r.SetTransform(raster::TransformKind::View, scene.view);
@@ -137,14 +173,8 @@ void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::D
     benchmark::DoNotOptimize(color.data());
     benchmark::ClobberMemory();
   }
-  if (format == raster::ColorFormat::Xrgb8888) WritePpm(dumpName, color.data(), kWidth * 4, false);
+  if (format == raster::ColorFormat::Xrgb8888) WritePpm(dumpName, color.data(), width * 4, false, size);
 }
-
-// The scene as the comparison draws it: 32-bit colour, 24-bit depth.
-void BM_RasterFrame(benchmark::State& state) {
-  RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, "raster.ppm");
-}
-BENCHMARK(BM_RasterFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 
 // A 16-bit surface with a 16-bit z-buffer and ordered dither.
 void BM_RasterFrame565(benchmark::State& state) {
@@ -165,17 +195,18 @@ BENCHMARK(BM_RasterFrameSplitFilters)->Unit(benchmark::kMillisecond)->UseRealTim
 // they are exactly what GL's column-vector convention needs.
 void LoadMatrix(const raster::Matrix& m) { glLoadMatrixf(&m.m[0][0]); }
 
-void BM_OSMesaFrame(benchmark::State& state) {
-  const Scene& scene = TheScene();
-  std::vector<std::uint32_t> color(kWidth * kHeight);
+void OSMesaFrames(benchmark::State& state, Size size, const Tessellation& tessellation, const char* dumpName) {
+  const Scene& scene = TheScene(tessellation, size);
+  const int width = size.width, height = size.height;
+  std::vector<std::uint32_t> color(static_cast<std::size_t>(width) * height);
   OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
   if (context == nullptr ||
-      !OSMesaMakeCurrent(context, color.data(), GL_UNSIGNED_BYTE, kWidth, kHeight)) {
+      !OSMesaMakeCurrent(context, color.data(), GL_UNSIGNED_BYTE, width, height)) {
     state.SkipWithError("OSMesa context could not be made");
     return;
   }
   state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  glViewport(0, 0, kWidth, kHeight);
+  glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Direct3D keeps faces that run clockwise on the screen.
@@ -230,16 +261,14 @@ void BM_OSMesaFrame(benchmark::State& state) {
                    scene.indices.data());
     glFinish();
   }
-  WritePpm("osmesa.ppm", reinterpret_cast<const std::uint8_t*>(color.data()), kWidth * 4, true);
+  WritePpm(dumpName, reinterpret_cast<const std::uint8_t*>(color.data()), width * 4, true, size);
   glDeleteTextures(1, &texture);
   OSMesaDestroyContext(context);
 }
-BENCHMARK(BM_OSMesaFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 #endif
 
 // Prints as usual and keeps each benchmark's median milliseconds per frame
-// over its repetitions (the machine may be busy with other work; the median
-// is steadier than any single run).
+// over its repetitions.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -256,29 +285,150 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> milliseconds;
 };
 
+std::string TableName(const char* renderer, Size size, const Tessellation& t, const char* threads) {
+  return std::string(renderer) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) + "/" +
+         t.name + "/" + threads;
+}
+
+benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* b) {
+  return b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(3);
+}
+
+bool DumpsFrame(Size size, const Tessellation& t) {
+  return size.width == kDefaultSize.width && t.rings == kDefaultTessellation.rings;
+}
+
+// The table's rasteriser rows, and the extra formats at the default point.
+void RegisterRasterBenchmarks(int allThreads) {
+  for (const Size& size : kSizes)
+    for (const Tessellation& t : kTessellations) {
+      for (const int threads : {1, allThreads}) {
+        const char* dump = DumpsFrame(size, t) && threads == 1 ? "raster.ppm" : nullptr;
+        Timed(benchmark::RegisterBenchmark(
+            TableName("raster", size, t, threads == 1 ? "1 thread" : "all threads").c_str(),
+            [=](benchmark::State& state) {
+              RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, dump,
+                           raster::TextureFilter::Linear, size, t, threads);
+            }));
+      }
+    }
+  Timed(benchmark::RegisterBenchmark("raster 565 dithered/1024x768/50k/1 thread", [](benchmark::State& state) {
+    RenderFrames(state, raster::ColorFormat::Rgb565, raster::DepthFormat::Depth16, true, nullptr);
+  }));
+  // Bilinear magnification with nearest minification: every batch is split
+  // by level of detail between two samplers.
+  Timed(benchmark::RegisterBenchmark("raster split filters/1024x768/50k/1 thread", [](benchmark::State& state) {
+    RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, "raster_split.ppm",
+                 raster::TextureFilter::Nearest);
+  }));
+}
+
+void RegisterOSMesaBenchmarks([[maybe_unused]] const char* threads) {
+#ifdef DUOPANEL_HAVE_OSMESA
+  for (const Size& size : kSizes)
+    for (const Tessellation& t : kTessellations) {
+      const char* dump = DumpsFrame(size, t) && std::string(threads) == "1 thread" ? "osmesa.ppm" : nullptr;
+      Timed(benchmark::RegisterBenchmark(TableName("llvmpipe", size, t, threads).c_str(),
+                                         [=](benchmark::State& state) { OSMesaFrames(state, size, t, dump); }));
+    }
+#endif
+}
+
+// Runs llvmpipe on all threads in a child process and returns its medians.
+std::map<std::string, double> RunThreadedMesaChild(int argc, char** argv, int allThreads) {
+  std::map<std::string, double> result;
+#ifdef DUOPANEL_HAVE_OSMESA
+  int fds[2];
+  if (pipe(fds) != 0) return result;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    setenv("LP_NUM_THREADS", std::to_string(allThreads).c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    RegisterOSMesaBenchmarks("all threads");
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(stdout);
+    FILE* out = fdopen(fds[1], "w");
+    for (const auto& [name, ms] : reporter.milliseconds) std::fprintf(out, "%.6f %s\n", ms, name.c_str());
+    std::fclose(out);
+    _exit(0);
+  }
+  close(fds[1]);
+  if (child > 0) {
+    FILE* in = fdopen(fds[0], "r");
+    char line[512];
+    while (in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
+      char* end = nullptr;
+      const double ms = std::strtod(line, &end);
+      std::string name(end + 1);
+      if (!name.empty() && name.back() == '\n') name.pop_back();
+      result[name] = ms;
+    }
+    if (in != nullptr) std::fclose(in);
+    int status = 0;
+    waitpid(child, &status, 0);
+  } else {
+    close(fds[0]);
+  }
+#else
+  (void)argc, (void)argv, (void)allThreads;
+#endif
+  return result;
+}
+
+void PrintTable(const std::map<std::string, double>& ms, int allThreads) {
+  auto cell = [&](const std::string& name) {
+    const auto it = ms.find(name);
+    return it == ms.end() ? std::string("    -") : [&] {
+      char text[32];
+      std::snprintf(text, sizeof text, "%7.2f", it->second);
+      return std::string(text);
+    }();
+  };
+  auto ratio = [&](const std::string& a, const std::string& b) {
+    const auto x = ms.find(a), y = ms.find(b);
+    if (x == ms.end() || y == ms.end()) return std::string("    -");
+    char text[32];
+    std::snprintf(text, sizeof text, "%5.2f", x->second / y->second);
+    return std::string(text);
+  };
+  std::printf("\nMedian ms per frame; all threads = %d; ratio = raster / llvmpipe (below 1: raster faster)\n",
+              allThreads);
+  std::printf("%-10s %-5s | %8s %8s %5s | %8s %8s %5s\n", "size", "tris", "raster1", "llvm1", "ratio", "rasterN",
+              "llvmN", "ratio");
+  for (const Size& size : kSizes)
+    for (const Tessellation& t : kTessellations) {
+      const std::string r1 = TableName("raster", size, t, "1 thread"), m1 = TableName("llvmpipe", size, t, "1 thread");
+      const std::string rn = TableName("raster", size, t, "all threads");
+      const std::string mn = TableName("llvmpipe", size, t, "all threads");
+      std::printf("%4dx%-5d %-5s | %8s %8s %5s | %8s %8s %5s\n", size.width, size.height, t.name, cell(r1).c_str(),
+                  cell(m1).c_str(), ratio(r1, m1).c_str(), cell(rn).c_str(), cell(mn).c_str(),
+                  ratio(rn, mn).c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One core for Mesa as for the rasteriser, unless the caller chose.
+  int allThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (const char* n = std::getenv("DUOPANEL_BENCH_THREADS"); n != nullptr && std::atoi(n) > 0) allThreads = std::atoi(n);
   setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-  setenv("LP_NUM_THREADS", "1", 0);
+  // First, while this process has no thread yet, llvmpipe on all threads.
+  std::map<std::string, double> ms = RunThreadedMesaChild(argc, argv, allThreads);
+  // Then, here, llvmpipe on one thread and the rasteriser both ways.
+  setenv("LP_NUM_THREADS", "1", 1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterRasterBenchmarks(allThreads);
+  RegisterOSMesaBenchmarks("1 thread");
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-
-  const auto ours = reporter.milliseconds.find("BM_RasterFrame");
-  const auto mesa = reporter.milliseconds.find("BM_OSMesaFrame");
-  if (ours != reporter.milliseconds.end())
-    std::printf("raster: %.2f ms per frame (median)\n", ours->second);
-  if (mesa != reporter.milliseconds.end())
-    std::printf("osmesa (%s, LP_NUM_THREADS=%s): %.2f ms per frame (median)\n", std::getenv("GALLIUM_DRIVER"),
-                std::getenv("LP_NUM_THREADS"), mesa->second);
-  if (ours != reporter.milliseconds.end() && mesa != reporter.milliseconds.end())
-    std::printf("ratio raster / osmesa: %.2f\n", ours->second / mesa->second);
+  ms.insert(reporter.milliseconds.begin(), reporter.milliseconds.end());
+  PrintTable(ms, allThreads);
 #ifndef DUOPANEL_HAVE_OSMESA
-  std::printf("osmesa: not built (install libosmesa6-dev for the comparison)\n");
+  std::printf("llvmpipe: not built (install libosmesa6-dev for the comparison)\n");
 #endif
   return 0;
 }

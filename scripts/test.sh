@@ -35,7 +35,7 @@ esac
 
 # The programs that exercise code shared between threads.
 threaded_tests=(win32_kernel_tests win32_desktop_tests win32_gdi_tests win32_ipc_tests vcl_tests
-                ddraw_tests presenter_tests control_tests vsync_tests glasses_tests tools_tests)
+                ddraw_tests raster_tests presenter_tests control_tests vsync_tests glasses_tests tools_tests)
 
 cmake -S . -B "$build" "${cmake_args[@]}"
 if [ "$variant" = tsan ]; then

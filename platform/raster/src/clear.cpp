@@ -52,25 +52,37 @@ void FillRect(RowFn row, const PixelRect& r, std::uint32_t value, int bytes) {
 void Renderer::ClearColor(Argb color, const PixelRect* rect) {
   PixelRect r;
   if (color_.bits == nullptr || !ClipRect(rect, color_.width, color_.height, &r)) return;
-  FillRect([this](int y) { return color_.Row(y); }, r, PackColor(color_.format, color, color_.palette),
-           BytesPerPixel(color_.format));
+  const std::uint32_t value = PackColor(color_.format, color, color_.palette);
+  const int bytes = BytesPerPixel(color_.format);
+  ForRowBands(r, [&](const PixelRect& band) {
+    FillRect([this](int y) { return color_.Row(y); }, band, value, bytes);
+  });
 }
 
 void Renderer::ClearDepth(float z, const PixelRect* rect) {
   PixelRect r;
   if (!depth_ || !ClipRect(rect, depth_->width, depth_->height, &r)) return;
   const std::uint32_t value = DepthValue(depth_->format, z);
-  if (depth_->format == DepthFormat::Depth24) {
-    // The top byte of each word is not ours to clear.
-    for (int y = r.top; y < r.bottom; ++y) {
-      std::uint8_t* p = depth_->Row(y) + r.left * 4;
-      for (int x = r.left; x < r.right; ++x, p += 4)
-        detail::DepthTraits<DepthFormat::Depth24>::Store(p, value);
+  ForRowBands(r, [&](const PixelRect& band) {
+    if (depth_->format == DepthFormat::Depth24) {
+      // The top byte of each word is not ours to clear. (A copy of the
+      // value, which the stores cannot alias, lets the loop be vectorised.)
+      const std::uint32_t low = value;
+      const int count = band.right - band.left;
+      for (int y = band.top; y < band.bottom; ++y) {
+        std::uint8_t* p = depth_->Row(y) + band.left * 4;
+        for (int x = 0; x < count; ++x) {
+          std::uint32_t word;
+          std::memcpy(&word, p + 4 * x, 4);
+          word = (word & 0xFF000000u) | low;
+          std::memcpy(p + 4 * x, &word, 4);
+        }
+      }
+      return;
     }
-    return;
-  }
-  FillRect([this](int y) { return depth_->Row(y); }, r, value,
-           depth_->format == DepthFormat::Depth16 ? 2 : 4);
+    FillRect([this](int y) { return depth_->Row(y); }, band, value,
+             depth_->format == DepthFormat::Depth16 ? 2 : 4);
+  });
 }
 
 }  // namespace raster

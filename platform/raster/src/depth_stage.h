@@ -2,6 +2,8 @@
 // against the depth buffer, and the depth write for the ones that are drawn.
 #pragma once
 
+#include "isa.h"
+
 #include <algorithm>
 
 #include "pixel_formats.h"
@@ -9,6 +11,7 @@
 #include "stage_helpers.h"
 
 namespace raster::detail {
+inline namespace RASTER_ISA {
 
 template <CompareFunc C>
 inline bool Passes(std::uint32_t incoming, std::uint32_t stored) {
@@ -63,4 +66,5 @@ void DepthWrite(const PixelContext& ctx, const Fragments& f) {
     if (f.live[i]) Traits::Store(ctx.depth.Row(f.y[i]) + f.x[i] * Traits::kBytes, f.depth[i]);
 }
 
+}  // namespace RASTER_ISA
 }  // namespace raster::detail

@@ -2,12 +2,16 @@
 // the target's format.
 #pragma once
 
+#include "isa.h"
+
 #include <algorithm>
 
 #include "pixel_formats.h"
 #include "pixel_pipeline.h"
+#include "sampler.h"  // LerpArgb
 
 namespace raster::detail {
+inline namespace RASTER_ISA {
 
 
 constexpr std::uint8_t kBayer4[4][4] = {
@@ -61,4 +65,5 @@ PixelPipeline::WriteFn PickOutput(BlendMode b, bool dither) {
   return &Output<F, BlendMode::Opaque, false>;
 }
 
+}  // namespace RASTER_ISA
 }  // namespace raster::detail

@@ -13,6 +13,8 @@
 //                             formats of 8 bits per channel ignore d
 #pragma once
 
+#include "isa.h"
+
 #include <raster/color.h>
 #include <raster/palette.h>
 #include <raster/target.h>
@@ -21,6 +23,7 @@
 #include <cstring>
 
 namespace raster::detail {
+inline namespace RASTER_ISA {
 
 // c (0..255) in `bits` bits, rounded.
 constexpr std::uint32_t Narrow(std::uint32_t c, int bits) {
@@ -233,4 +236,5 @@ decltype(auto) WithDepthFormat(DepthFormat f, Fn&& fn) {
   return fn.template operator()<DepthFormat::Depth32>();
 }
 
+}  // namespace RASTER_ISA
 }  // namespace raster::detail

@@ -15,8 +15,8 @@
 #include <raster/target.h>
 #include <raster/texture.h>
 
-#include "sampler.h"
 #include "fragments.h"
+#include "sampler_state.h"
 
 namespace raster::detail {
 
@@ -42,7 +42,28 @@ class PixelPipeline {
     const Texture* texture = nullptr;      // null: untextured
     const Fog* fog = nullptr;              // null or mode None: no fog
     bool specular = false;                 // add the interpolated specular colour
+    bool baselineOnly = false;             // the baseline stages even where wider ones run
   };
+
+  using DepthTestFn = int (*)(const PixelContext&, const Planes&, Fragments&);
+  using ColorFn = void (*)(const Planes&, Fragments&);
+  using TextureFn = int (*)(const PixelContext&, const Planes&, Fragments&);
+  using StageFn = void (*)(const PixelContext&, const Planes&, Fragments&);
+  using WriteFn = void (*)(const PixelContext&, const Fragments&);
+
+  // The stages of a draw, in the order they run.
+  struct Stages {
+    DepthTestFn depthTest = nullptr;
+    ColorFn color = nullptr;
+    TextureFn texture = nullptr;     // null: untextured
+    StageFn specular = nullptr;      // null: no specular
+    StageFn fog = nullptr;           // null: no fog
+    WriteFn depthWrite = nullptr;    // null: depth not written
+    WriteFn output = nullptr;
+  };
+
+  // True when this processor can run the stages built for AVX2.
+  static bool HasWideSimd();
 
   // Chooses the stages for a draw. Nothing is drawn until it has been called.
   void Configure(const Setup& setup);
@@ -54,22 +75,19 @@ class PixelPipeline {
   // and the depth target) with attributes from the planes.
   void Shade(const Planes& planes, Fragments& fragments);
 
-  using DepthTestFn = int (*)(const PixelContext&, const Planes&, Fragments&);
-  using ColorFn = void (*)(const Planes&, Fragments&);
-  using TextureFn = int (*)(const PixelContext&, const Planes&, Fragments&);
-  using StageFn = void (*)(const PixelContext&, const Planes&, Fragments&);
-  using WriteFn = void (*)(const PixelContext&, const Fragments&);
-
  private:
   PixelContext context_;
-  DepthTestFn depthTest_ = nullptr;
-  ColorFn color_ = nullptr;
-  TextureFn texture_ = nullptr;     // null: untextured
-  StageFn specular_ = nullptr;      // null: no specular
-  StageFn fog_ = nullptr;           // null: no fog
-  WriteFn depthWrite_ = nullptr;    // null: depth not written
-  WriteFn output_ = nullptr;
+  Stages stages_;
   bool drawsNothing_ = true;
 };
+
+// The choice of stages for a draw, built once for each instruction set; the
+// context gets the sampler and fog colour the stages read.
+namespace baseline {
+void ChooseStages(const PixelPipeline::Setup& setup, PixelContext* context, PixelPipeline::Stages* stages);
+}
+namespace avx2 {
+void ChooseStages(const PixelPipeline::Setup& setup, PixelContext* context, PixelPipeline::Stages* stages);
+}
 
 }  // namespace raster::detail

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "clipper.h"
 #include "pixel_pipeline.h"
 #include "rasterizer.h"
 #include "vertex_stage.h"
+#include "worker_pool.h"
 
 namespace raster {
 namespace {
@@ -23,6 +26,71 @@ constexpr float kGuardBand = 4096.0f;
 // Screen coordinates beyond this are treated as broken input.
 constexpr float kCoordinateLimit = 1 << 20;
 
+// Draws of fewer primitives than this stay on the caller's thread.
+constexpr std::size_t kPrimitivesToShare = 256;
+
+// Clears of fewer pixels than this stay on the caller's thread.
+constexpr std::int64_t kPixelsToShare = 1 << 17;
+
+// DUOPANEL_RASTER_THREADS, or the processor count up to 8 when unset or not
+// a number from 1 to 64; read once.
+int DefaultThreadCount() {
+  static const int count = [] {
+    if (const char* text = std::getenv("DUOPANEL_RASTER_THREADS"); text != nullptr && *text != 0) {
+      char* end = nullptr;
+      const long n = std::strtol(text, &end, 10);
+      if (*end == 0 && n >= 1 && n <= 64) return static_cast<int>(n);
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
+  }();
+  return count;
+}
+
+// The vertices of triangle t of a list, strip or fan, wound as drawn, and
+// the one whose colours flat shading takes.
+struct TriangleIndices {
+  std::uint32_t i0, i1, i2, provoking;
+};
+
+template <typename Indices>
+TriangleIndices TriangleAt(PrimitiveType type, const Indices& indices, std::size_t t) {
+  switch (type) {
+    case PrimitiveType::TriangleStrip:
+      // Every second triangle is turned round to keep the strip's winding.
+      if (t % 2 == 0) return {indices[t], indices[t + 1], indices[t + 2], indices[t]};
+      return {indices[t + 1], indices[t], indices[t + 2], indices[t]};
+    case PrimitiveType::TriangleFan:
+      return {indices[t + 1], indices[t + 2], indices[0], indices[t + 1]};
+    default:
+      return {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2], indices[3 * t]};
+  }
+}
+
+std::size_t TriangleCount(PrimitiveType type, std::size_t indices) {
+  switch (type) {
+    case PrimitiveType::TriangleList: return indices / 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: return indices >= 3 ? indices - 2 : 0;
+    default: return 0;
+  }
+}
+
+// The shares a triangle reaches, worked out once for all of them: share
+// `first` and the `more` shares after it (counting round), or none.
+struct Reach {
+  std::uint16_t first = 0;
+  std::uint16_t more = kNone;
+  static constexpr std::uint16_t kNone = 0xFFFF;
+
+  bool Includes(int share, int shares) const {
+    if (more == kNone) return false;
+    int ahead = share - first;
+    if (ahead < 0) ahead += shares;
+    return ahead <= more;
+  }
+};
+
 // Indices 0, 1, 2, ... for draws without an index array.
 struct SequentialIndices {
   std::size_t count;
@@ -32,30 +100,51 @@ struct SequentialIndices {
 
 }  // namespace
 
-// The working parts behind the Renderer's state: the stages, and the
-// per-vertex buffers that a draw fills once and its primitives then index.
-struct Renderer::Impl {
-  detail::VertexStage vertexStage;
+// What one thread needs to draw primitives: a share of the rows of the
+// target and the stages that carry a primitive to its pixels there.
+struct Lane {
   detail::Clipper clipper;
   detail::Rasterizer rasterizer;
   detail::PixelPipeline pipeline;
+};
+
+// The working parts behind the Renderer's state: the vertex stage, the
+// per-vertex buffers that a draw fills once and its primitives then index,
+// and one lane per thread that draws (lane 0 is the caller's).
+struct Renderer::Impl {
+  detail::VertexStage vertexStage;
+  std::vector<std::unique_ptr<Lane>> lanes;
+  std::unique_ptr<detail::WorkerPool> pool;  // made at the first draw that shares
+  int threads = DefaultThreadCount();
   std::vector<ClipVertex> clipped;
   std::vector<std::uint8_t> outcodes;
   std::vector<RasterVertex> projected;
+  std::vector<Reach> reach;  // per triangle, when shares draw a triangle draw
   Light activeLights[kMaxLights];
 
   // Fixed for one draw.
   RenderStates states;
   float scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0, scaleZ = 1, offsetZ = 0;
 
+  Impl() { lanes.push_back(std::make_unique<Lane>()); }
+
   bool Begin(Renderer& r, bool screenSpace);
+  int SharesFor(int rows);
+  void ShareLanes(int shares);
   bool Project(const ClipVertex& v, RasterVertex* out) const;
   void SetFlatColor(const ClipVertex& provoking, RasterVertex* v) const;
+  template <typename V>
+  void PrepareVertices(std::span<const V> vertices, std::size_t first, std::size_t last);
 
-  void Triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2, std::uint32_t provoking);
-  void Polygon(const ClipVertex* vertices, int count, const ClipVertex& provoking);
-  void Line(std::uint32_t i0, std::uint32_t i1);
-  void Point(std::uint32_t i);
+  void Triangle(Lane& lane, std::uint32_t i0, std::uint32_t i1, std::uint32_t i2, std::uint32_t provoking);
+  void Polygon(Lane& lane, const ClipVertex* vertices, int count, const ClipVertex& provoking);
+  void Line(Lane& lane, std::uint32_t i0, std::uint32_t i1);
+  void Point(Lane& lane, std::uint32_t i);
+  template <typename Indices>
+  void Primitives(Lane& lane, PrimitiveType type, const Indices& indices);
+  Reach ReachOf(const TriangleIndices& t, int shares) const;
+  template <typename Indices>
+  void SharedTriangles(Lane& lane, int share, int shares, PrimitiveType type, const Indices& indices);
 
   bool Culled(std::int64_t doubleArea) const {
     if (states.cull == CullMode::Clockwise) return doubleArea > 0;
@@ -78,9 +167,11 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
   const int bottom = static_cast<int>(std::min<std::int64_t>(target.height, std::int64_t{vp.y} + vp.height));
   if (left >= right || top >= bottom) return false;
 
+  Lane& lane = *lanes[0];
   states = r.states_;
-  rasterizer.SetScissor(left, top, right, bottom);
-  rasterizer.SetPipeline(&pipeline);
+  lane.rasterizer.SetScissor(left, top, right, bottom);
+  lane.rasterizer.SetPipeline(&lane.pipeline);
+  lane.rasterizer.SetRowShare(0, 1);
 
   const Fog* fog = r.fog_.mode != FogMode::None ? &r.fog_ : nullptr;
   detail::PixelPipeline::Setup pixels;
@@ -90,8 +181,9 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
   pixels.texture = r.texture_;
   pixels.fog = fog;
   pixels.specular = states.specular;
-  pipeline.Configure(pixels);
-  if (pipeline.DrawsNothing()) return false;
+  pixels.baselineOnly = r.simd_ == SimdLevel::Baseline;
+  lane.pipeline.Configure(pixels);
+  if (lane.pipeline.DrawsNothing()) return false;
 
   detail::VertexStage::Setup geometry;
   geometry.world = r.world_;
@@ -136,8 +228,35 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
     planes[4] = {0, 1, 0, gy};
     planes[5] = {0, -1, 0, gy};
   }
-  clipper.SetPlanes(planes);
+  lane.clipper.SetPlanes(planes);
   return true;
+}
+
+// How many threads share work over `rows` rows: as many as there are, but
+// no more than leaves two bands of rows for each. Makes the pool if needed.
+int Renderer::Impl::SharesFor(int rows) {
+  if (threads <= 1) return 1;
+  const int bands = rows / detail::Rasterizer::kBandRows;
+  const int shares = std::min(threads, bands / 2);
+  if (shares <= 1) return 1;
+  if (pool == nullptr || pool->Shares() != threads) pool = std::make_unique<detail::WorkerPool>(threads);
+  return shares;
+}
+
+// Lanes 1 .. shares - 1 as copies of lane 0, each with its share of the rows.
+void Renderer::Impl::ShareLanes(int shares) {
+  while (static_cast<int>(lanes.size()) < shares) lanes.push_back(std::make_unique<Lane>());
+  const Lane& first = *lanes[0];
+  for (int s = 0; s < shares; ++s) {
+    Lane& lane = *lanes[s];
+    if (s > 0) {
+      lane.clipper = first.clipper;
+      lane.pipeline = first.pipeline;
+      lane.rasterizer = first.rasterizer;
+      lane.rasterizer.SetPipeline(&lane.pipeline);
+    }
+    lane.rasterizer.SetRowShare(s, shares);
+  }
 }
 
 bool Renderer::Impl::Project(const ClipVertex& v, RasterVertex* out) const {
@@ -173,9 +292,23 @@ void Renderer::Impl::SetFlatColor(const ClipVertex& provoking, RasterVertex* v) 
     v->attr[detail::kRed + k] = provoking.value[detail::kClipRed + k];
 }
 
+// Transforms, lights, classifies and (where no clipping is needed) projects
+// vertices first .. last - 1; each vertex on its own, so any split of the
+// range gives the same result.
+template <typename V>
+void Renderer::Impl::PrepareVertices(std::span<const V> vertices, std::size_t first, std::size_t last) {
+  vertexStage.Process(vertices.subspan(first, last - first), clipped.data() + first);
+  const detail::Clipper& clipper = lanes[0]->clipper;
+  for (std::size_t i = first; i < last; ++i) {
+    outcodes[i] = clipper.Outcode(clipped[i]);
+    // A vertex whose projection fails counts as outside everything.
+    if (outcodes[i] == 0 && !Project(clipped[i], &projected[i])) outcodes[i] = 0x3F;
+  }
+}
+
 // ---- primitives ---------------------------------------------------------------
 
-void Renderer::Impl::Triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2,
+void Renderer::Impl::Triangle(Lane& lane, std::uint32_t i0, std::uint32_t i1, std::uint32_t i2,
                               std::uint32_t provoking) {
   const std::size_t n = clipped.size();
   if (i0 >= n || i1 >= n || i2 >= n) return;
@@ -187,24 +320,25 @@ void Renderer::Impl::Triangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t 
     const RasterVertex& c = projected[i2];
     if (Culled(detail::Rasterizer::DoubleArea(a, b, c))) return;
     if (states.shade == ShadeMode::Gouraud) {
-      rasterizer.Triangle(a, b, c);
+      lane.rasterizer.Triangle(a, b, c);
     } else {
       RasterVertex fa = a, fb = b, fc = c;
       SetFlatColor(clipped[provoking], &fa);
       SetFlatColor(clipped[provoking], &fb);
       SetFlatColor(clipped[provoking], &fc);
-      rasterizer.Triangle(fa, fb, fc);
+      lane.rasterizer.Triangle(fa, fb, fc);
     }
     return;
   }
   const ClipVertex triangle[3] = {clipped[i0], clipped[i1], clipped[i2]};
   const ClipVertex* polygon = triangle;
   int count = 3;
-  if (c0 | c1 | c2) count = clipper.ClipPolygon(triangle, 3, c0 | c1 | c2, &polygon);
-  if (count >= 3) Polygon(polygon, count, clipped[provoking]);
+  if (c0 | c1 | c2) count = lane.clipper.ClipPolygon(triangle, 3, c0 | c1 | c2, &polygon);
+  if (count >= 3) Polygon(lane, polygon, count, clipped[provoking]);
 }
 
-void Renderer::Impl::Polygon(const ClipVertex* vertices, int count, const ClipVertex& provoking) {
+void Renderer::Impl::Polygon(Lane& lane, const ClipVertex* vertices, int count,
+                             const ClipVertex& provoking) {
   RasterVertex v[detail::Clipper::kMaxVertices];
   for (int i = 0; i < count; ++i) {
     if (!Project(vertices[i], &v[i])) return;
@@ -220,40 +354,96 @@ void Renderer::Impl::Polygon(const ClipVertex* vertices, int count, const ClipVe
         // After snapping, a sliver of a clipped polygon may turn over; it
         // covers no pixel centre of its own, so it is left out.
         const std::int64_t part = detail::Rasterizer::DoubleArea(v[0], v[i], v[i + 1]);
-        if ((part > 0) == (area > 0) && part != 0) rasterizer.Triangle(v[0], v[i], v[i + 1]);
+        if ((part > 0) == (area > 0) && part != 0) lane.rasterizer.Triangle(v[0], v[i], v[i + 1]);
       }
       break;
     case FillMode::Wireframe:
       for (int i = 0; i < count; ++i)
         if (vertices[i].flags & ClipVertex::kOriginalEdge)
-          rasterizer.Line(v[i], v[(i + 1) % count]);
+          lane.rasterizer.Line(v[i], v[(i + 1) % count]);
       break;
     case FillMode::Point:
       for (int i = 0; i < count; ++i)
-        if (vertices[i].flags & ClipVertex::kOriginal) rasterizer.Point(v[i]);
+        if (vertices[i].flags & ClipVertex::kOriginal) lane.rasterizer.Point(v[i]);
       break;
   }
 }
 
-void Renderer::Impl::Line(std::uint32_t i0, std::uint32_t i1) {
+void Renderer::Impl::Line(Lane& lane, std::uint32_t i0, std::uint32_t i1) {
   const std::size_t n = clipped.size();
   if (i0 >= n || i1 >= n) return;
   const std::uint8_t c0 = outcodes[i0], c1 = outcodes[i1];
   if (c0 & c1) return;
   ClipVertex a = clipped[i0], b = clipped[i1];
-  if ((c0 | c1) && !clipper.ClipLine(a, b, c0 | c1)) return;
+  if ((c0 | c1) && !lane.clipper.ClipLine(a, b, c0 | c1)) return;
   RasterVertex ra, rb;
   if (!Project(a, &ra) || !Project(b, &rb)) return;
   if (states.shade == ShadeMode::Flat) {
     SetFlatColor(clipped[i0], &ra);
     SetFlatColor(clipped[i0], &rb);
   }
-  rasterizer.Line(ra, rb);
+  lane.rasterizer.Line(ra, rb);
 }
 
-void Renderer::Impl::Point(std::uint32_t i) {
+void Renderer::Impl::Point(Lane& lane, std::uint32_t i) {
   if (i >= clipped.size() || outcodes[i] != 0) return;
-  rasterizer.Point(projected[i]);
+  lane.rasterizer.Point(projected[i]);
+}
+
+template <typename Indices>
+void Renderer::Impl::Primitives(Lane& lane, PrimitiveType type, const Indices& indices) {
+  const std::size_t count = indices.size();
+  switch (type) {
+    case PrimitiveType::PointList:
+      for (std::size_t i = 0; i < count; ++i) Point(lane, indices[i]);
+      break;
+    case PrimitiveType::LineList:
+      for (std::size_t i = 0; i + 1 < count; i += 2) Line(lane, indices[i], indices[i + 1]);
+      break;
+    case PrimitiveType::LineStrip:
+      for (std::size_t i = 0; i + 1 < count; ++i) Line(lane, indices[i], indices[i + 1]);
+      break;
+    case PrimitiveType::TriangleList:
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+      for (std::size_t t = 0, n = TriangleCount(type, count); t < n; ++t) {
+        const TriangleIndices v = TriangleAt(type, indices, t);
+        Triangle(lane, v.i0, v.i1, v.i2, v.provoking);
+      }
+      break;
+  }
+}
+
+// What Triangle would find out first, for every share at once: nothing to
+// draw, or the shares whose bands it reaches (all of them when it is to be
+// clipped or is not filled, which Triangle then sorts out).
+Reach Renderer::Impl::ReachOf(const TriangleIndices& t, int shares) const {
+  const Reach none, all{0, static_cast<std::uint16_t>(shares - 1)};
+  const std::size_t n = clipped.size();
+  if (t.i0 >= n || t.i1 >= n || t.i2 >= n) return none;
+  const std::uint8_t c0 = outcodes[t.i0], c1 = outcodes[t.i1], c2 = outcodes[t.i2];
+  if (c0 & c1 & c2) return none;
+  if ((c0 | c1 | c2) != 0 || states.fill != FillMode::Solid) return all;
+  const RasterVertex& a = projected[t.i0];
+  const RasterVertex& b = projected[t.i1];
+  const RasterVertex& c = projected[t.i2];
+  const std::int64_t area = detail::Rasterizer::DoubleArea(a, b, c);
+  if (area == 0 || Culled(area)) return none;
+  int first, last;
+  if (!lanes[0]->rasterizer.TriangleBands(a, b, c, &first, &last)) return none;
+  if (last - first >= shares - 1) return all;
+  return {static_cast<std::uint16_t>(first % shares), static_cast<std::uint16_t>(last - first)};
+}
+
+// One share's part of a triangle draw whose reach is worked out.
+template <typename Indices>
+void Renderer::Impl::SharedTriangles(Lane& lane, int share, int shares, PrimitiveType type,
+                                     const Indices& indices) {
+  for (std::size_t t = 0, n = reach.size(); t < n; ++t) {
+    if (!reach[t].Includes(share, shares)) continue;
+    const TriangleIndices v = TriangleAt(type, indices, t);
+    Triangle(lane, v.i0, v.i1, v.i2, v.provoking);
+  }
 }
 
 template <typename V, typename Indices>
@@ -262,47 +452,54 @@ void Renderer::Impl::Draw(Renderer& r, PrimitiveType type, std::span<const V> ve
   if (vertices.empty() || indices.size() == 0) return;
   if (!Begin(r, std::is_same_v<V, ScreenVertex>)) return;
 
-  // Every vertex once: transform, light, classify, and project those that
-  // need no clipping.
   clipped.resize(vertices.size());
   outcodes.resize(vertices.size());
   projected.resize(vertices.size());
-  vertexStage.Process(vertices, clipped.data());
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    outcodes[i] = clipper.Outcode(clipped[i]);
-    // A vertex whose projection fails counts as outside everything.
-    if (outcodes[i] == 0 && !Project(clipped[i], &projected[i])) outcodes[i] = 0x3F;
+  // Small draws stay on this thread: waking the pool would cost more than
+  // it saves.
+  const int shares = indices.size() / 3 < kPrimitivesToShare ? 1 : SharesFor(r.color_.height);
+  if (shares == 1) {
+    PrepareVertices(vertices, 0, vertices.size());
+    Primitives(*lanes[0], type, indices);
+    return;
   }
 
-  const std::size_t count = indices.size();
-  switch (type) {
-    case PrimitiveType::PointList:
-      for (std::size_t i = 0; i < count; ++i) Point(indices[i]);
-      break;
-    case PrimitiveType::LineList:
-      for (std::size_t i = 0; i + 1 < count; i += 2) Line(indices[i], indices[i + 1]);
-      break;
-    case PrimitiveType::LineStrip:
-      for (std::size_t i = 0; i + 1 < count; ++i) Line(indices[i], indices[i + 1]);
-      break;
-    case PrimitiveType::TriangleList:
-      for (std::size_t i = 0; i + 2 < count; i += 3)
-        Triangle(indices[i], indices[i + 1], indices[i + 2], indices[i]);
-      break;
-    case PrimitiveType::TriangleStrip:
-      // Every second triangle is turned round to keep the strip's winding.
-      for (std::size_t i = 0; i + 2 < count; ++i) {
-        if (i % 2 == 0)
-          Triangle(indices[i], indices[i + 1], indices[i + 2], indices[i]);
-        else
-          Triangle(indices[i + 1], indices[i], indices[i + 2], indices[i]);
-      }
-      break;
-    case PrimitiveType::TriangleFan:
-      for (std::size_t i = 1; i + 1 < count; ++i)
-        Triangle(indices[i], indices[i + 1], indices[0], indices[i]);
-      break;
+  // Every share prepares a slice of the vertices; once all are done, every
+  // share finds the bands of a slice of the triangles; and then each draws
+  // the primitives that reach its own bands, in their order.
+  ShareLanes(shares);
+  auto slice = [&](std::size_t n, int share, std::size_t* first, std::size_t* last) {
+    *first = n * static_cast<std::size_t>(share) / static_cast<std::size_t>(shares);
+    *last = n * static_cast<std::size_t>(share + 1) / static_cast<std::size_t>(shares);
+  };
+  auto prepare = [&](int share) {
+    if (share >= shares) return;
+    std::size_t first, last;
+    slice(vertices.size(), share, &first, &last);
+    PrepareVertices(vertices, first, last);
+  };
+  pool->Run(prepare);
+  const std::size_t triangles = TriangleCount(type, indices.size());
+  if (triangles == 0) {
+    auto draw = [&](int share) {
+      if (share < shares) Primitives(*lanes[share], type, indices);
+    };
+    pool->Run(draw);
+  } else {
+    reach.resize(triangles);
+    auto classify = [&](int share) {
+      if (share >= shares) return;
+      std::size_t first, last;
+      slice(triangles, share, &first, &last);
+      for (std::size_t t = first; t < last; ++t) reach[t] = ReachOf(TriangleAt(type, indices, t), shares);
+    };
+    pool->Run(classify);
+    auto draw = [&](int share) {
+      if (share < shares) SharedTriangles(*lanes[share], share, shares, type, indices);
+    };
+    pool->Run(draw);
   }
+  lanes[0]->rasterizer.SetRowShare(0, 1);
 }
 
 // ---- the Renderer ---------------------------------------------------------------
@@ -325,6 +522,28 @@ bool Renderer::SetColorTarget(const ColorTarget& target) {
   if (depth_ && (depth_->width < color_.width || depth_->height < color_.height)) depth_.reset();
   return true;
 }
+
+void Renderer::ForRowBands(const PixelRect& rect, const std::function<void(const PixelRect&)>& fill) {
+  const std::int64_t area = std::int64_t{rect.right - rect.left} * (rect.bottom - rect.top);
+  const int rows = rect.bottom - rect.top;
+  const int shares = area < kPixelsToShare ? 1 : impl_->SharesFor(rows);
+  if (shares == 1) {
+    fill(rect);
+    return;
+  }
+  auto part = [&](int share) {
+    if (share >= shares) return;
+    PixelRect band = rect;
+    band.top = rect.top + static_cast<int>(std::int64_t{rows} * share / shares);
+    band.bottom = rect.top + static_cast<int>(std::int64_t{rows} * (share + 1) / shares);
+    fill(band);
+  };
+  impl_->pool->Run(part);
+}
+
+void Renderer::SetThreadCount(int count) { impl_->threads = std::clamp(count, 1, 64); }
+int Renderer::ThreadCount() const { return impl_->threads; }
+bool Renderer::HasWideSimd() { return detail::PixelPipeline::HasWideSimd(); }
 
 bool Renderer::SetDepthTarget(const DepthTarget* target) {
   depth_.reset();

@@ -2,6 +2,8 @@
 // the specular colour and fog.
 #pragma once
 
+#include "isa.h"
+
 #include <algorithm>
 
 #include "pixel_pipeline.h"
@@ -9,6 +11,7 @@
 #include "stage_helpers.h"
 
 namespace raster::detail {
+inline namespace RASTER_ISA {
 
 inline void InterpolateColor(const Planes& p, Fragments& f) {
   for (int i = 0; i < f.count; ++i)
@@ -38,4 +41,5 @@ inline void ApplyFog(const PixelContext& ctx, const Planes& p, Fragments& f) {
   }
 }
 
+}  // namespace RASTER_ISA
 }  // namespace raster::detail

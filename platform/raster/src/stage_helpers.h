@@ -1,11 +1,14 @@
 // Small helpers shared by the pixel stages.
 #pragma once
 
+#include "isa.h"
+
 #include <cstdint>
 
 #include "fragments.h"
 
 namespace raster::detail {
+inline namespace RASTER_ISA {
 
 // a * b / 255, rounded, for 8-bit a and b.
 inline std::uint32_t Mul255(std::uint32_t a, std::uint32_t b) {
@@ -24,4 +27,5 @@ inline float At(const Planes& p, int k, const Fragments& f, int i) {
   return p.base[k] + p.dx[k] * f.ox[i] + p.dy[k] * f.oy[i];
 }
 
+}  // namespace RASTER_ISA
 }  // namespace raster::detail

@@ -9,6 +9,8 @@
 // makes a single call.
 #pragma once
 
+#include "isa.h"
+
 #include <algorithm>
 
 #include "pixel_pipeline.h"
@@ -16,6 +18,7 @@
 #include "stage_helpers.h"
 
 namespace raster::detail {
+inline namespace RASTER_ISA {
 
 // What the texture stage needs the level of detail for.
 enum class LodUse {
@@ -127,4 +130,5 @@ inline PixelPipeline::TextureFn PickTextureStage(LodUse lod, TextureBlend b) {
   return PickTextureBlend<LodUse::None>(b);
 }
 
+}  // namespace RASTER_ISA
 }  // namespace raster::detail

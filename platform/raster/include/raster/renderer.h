@@ -22,7 +22,14 @@
 // depth linearly in screen space, as Gouraud shading does.
 //
 // A Renderer allocates while it grows its vertex buffers, never per face.
-// It is not thread-safe: use one per thread.
+// It is not thread-safe: use one per thread. A large draw call is shared out
+// to a few worker threads of the Renderer's own (bands of rows of the
+// target, each drawn by one thread in the order of the primitives), which
+// gives exactly the pixels of one thread; Draw returns when all are done,
+// and the threads end with the Renderer.
+//
+// The pixel stages are built twice, for baseline x86-64 and for AVX2, and
+// the widest that the processor has is used; both give the same pixels.
 #pragma once
 
 #include <raster/fog.h>
@@ -34,6 +41,7 @@
 #include <raster/vertex.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,6 +49,10 @@
 namespace raster {
 
 enum class TransformKind { World, View, Projection };
+
+// The vector instructions of the pixel stages: the widest the processor
+// has, or baseline x86-64 (SSE2) whatever it has.
+enum class SimdLevel { Widest, Baseline };
 
 // A rectangle of pixels, right and bottom exclusive.
 struct PixelRect {
@@ -111,9 +123,22 @@ class Renderer {
   void Draw(PrimitiveType type, std::span<const ScreenVertex> vertices,
             std::span<const std::uint32_t> indices);
 
+  // How many threads share a large draw (1: only the caller's). The default
+  // is DUOPANEL_RASTER_THREADS, else the processor count up to 8.
+  void SetThreadCount(int count);
+  int ThreadCount() const;
+
+  void SetSimdLevel(SimdLevel level) { simd_ = level; }
+  // True when this processor runs the wider pixel stages.
+  static bool HasWideSimd();
+
   struct Impl;
 
  private:
+  // Calls fill on parts of `rect` that together are all of it, a band of
+  // rows each, several at once when the rectangle is large.
+  void ForRowBands(const PixelRect& rect, const std::function<void(const PixelRect&)>& fill);
+
   ColorTarget color_;
   std::optional<DepthTarget> depth_;
   Viewport viewport_;
@@ -125,6 +150,7 @@ class Renderer {
   Fog fog_;
   RenderStates states_;
   const Texture* texture_ = nullptr;
+  SimdLevel simd_ = SimdLevel::Widest;
   std::unique_ptr<Impl> impl_;
 };
 
