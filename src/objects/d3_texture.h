@@ -6,6 +6,10 @@
 // texture surface is made from the name given at construction, by the next
 // device change (D3DTexture::AfterDeviceCreated) or an explicit Load.
 //
+// Made anew for a device (D3DTexture::AfterDeviceCreated), a texture that
+// shows a piece of a bitmap copies the piece again, so a device change does
+// not turn it back into the picture of its file.
+//
 // Threads: the control's thread only.
 #pragma once
 
@@ -26,8 +30,17 @@ class TD3Texture : public D3DTexture {
   void SetBitmapFile(const AnsiString& bitmapFile);
   const AnsiString& GetBitmapFile() const { return FBitmapFile; }
 
+  // Copies FRect of FBitmap (edges included) into the texture and uploads
+  // it. 0 without a bitmap, without texture surfaces or for a rectangle
+  // without pixels.
+  int CopyPiece();
+
   RECT FRect{};                // the part of FBitmap this texture shows
   TBitmap* FBitmap = nullptr;  // the source bitmap; not owned
+
+ protected:
+  // A texture that shows a piece of a bitmap takes it again.
+  void Reloaded() override;
 
  private:
   AnsiString FBitmapFile;

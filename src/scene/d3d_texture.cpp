@@ -426,6 +426,7 @@ void D3DTexture::AfterDeviceCreated(const GraphInfo& gi) {
     if (texture == nullptr) continue;
     texture->Load(gi.D3DDevice, texture->szBitmapName, -1);
     texture->Restore();
+    if (texture->lpddsMemory != nullptr) texture->Reloaded();
   }
 }
 

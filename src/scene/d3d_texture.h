@@ -82,6 +82,11 @@ class D3DTexture {
   // Every texture alive, in construction order.
   static inline std::vector<D3DTexture*> list;
 
+ protected:
+  // Called by AfterDeviceCreated once the texture was made again from its
+  // bitmap name: a texture whose pixels come from elsewhere puts them back.
+  virtual void Reloaded() {}
+
  private:
   static constexpr int kNameSize = 256;
 

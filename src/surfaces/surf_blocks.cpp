@@ -81,6 +81,7 @@ bool SurfFile::SaveBlock(int layer, int col, int row, Surface& surface, std::lis
   block->Rect = rect;
   block->vrtx = std::move(vertices);
   block->indc = std::move(indices);
+  RepointMesh(layer, col, row);
   return true;
 }
 

@@ -1,11 +1,14 @@
-// SurfFile: what showing a surface needs — the shown layer, the mesh names
-// of its blocks, the control, and finding texture bitmaps.
+// SurfFile: showing a surface — the shown layer as one triangle-array mesh
+// per block, the mesh names, the control, and finding texture bitmaps.
 #include <surfaces/surf_file.h>
+
+#include <objects/d3_tri_array.h>
 
 #include <vcl/bitmap.h>
 #include <vcl/exceptions.h>
 #include <vcl/sysutils.h>
 
+#include <cassert>
 #include <memory>
 
 namespace {
@@ -34,6 +37,30 @@ void SurfFile::SetVisibleLayer(int layer) {
     return;
   }
   FVisibleLayer = 0;
+  ReleaseMeshes();
+  LoadLayerBitmap(bitmap);
+
+  const srf::LayerRecord& shown = fhdr.lrs[0];
+  for (int r = 0; r < shown.NumRows; ++r) {
+    for (int c = 0; c < shown.NumCols; ++c) {
+      PARAMS params;
+      RECT rect{};
+      if (!GetBlock(0, c, r, params, rect)) continue;
+      auto mesh = std::make_unique<TD3TriArray>(FPanel, nullptr, 0, nullptr, 0);
+      mesh->SetArrays(params.Vertices, params.VertexCount, params.Indices, params.IndexCount);
+      mesh->FName = BlockMeshName(r, c);
+      mesh->GetTexture().FBitmap = &bitmap;
+      mesh->GetTexture().FRect = rect;
+      FTriArrays.push_back(mesh.get());
+      mesh.release();
+    }
+  }
+  // Textures and materials are the program's: one Refresh makes them all.
+  if (!FTriArrays.empty()) FTriArrays.back()->Refresh();
+  for (TD3TriArray* mesh : FTriArrays) mesh->GetTexture().CopyPiece();
+}
+
+void SurfFile::LoadLayerBitmap(TBitmap& bitmap) {
   const AnsiString texture = GetBmpFile(fhdr.lrs[0].TextureFile);
   if (texture.empty()) return;
   try {
@@ -41,6 +68,27 @@ void SurfFile::SetVisibleLayer(int layer) {
   } catch (const Exception&) {
     // A texture that cannot be read leaves the bitmap as it was.
   }
+}
+
+void SurfFile::ReleaseMeshes() {
+  for (TD3TriArray*& mesh : FTriArrays) {
+    delete mesh;
+    mesh = nullptr;
+  }
+  FTriArrays.clear();
+}
+
+void SurfFile::RepointMesh(int layer, int col, int row) {
+  // The meshes, while there are any, are layer 0's, row by row.
+  if (layer != 0 || FTriArrays.empty()) return;
+  const srf::LayerRecord& shown = fhdr.lrs[0];
+  const std::size_t ind = std::size_t(shown.NumCols) * std::size_t(row) + std::size_t(col);
+  assert(FTriArrays.size() == shown.blks.size());
+  if (ind >= FTriArrays.size()) return;
+  PARAMS params;
+  RECT rect{};
+  if (GetBlock(0, col, row, params, rect))
+    FTriArrays[ind]->SetArrays(params.Vertices, params.VertexCount, params.Indices, params.IndexCount);
 }
 
 AnsiString SurfFile::BlockMeshName(int row, int col) const { return Format("%s_%d_%d", fhdr.BlockName, row, col); }

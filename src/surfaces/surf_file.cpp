@@ -31,7 +31,7 @@ SurfFile::SurfFile(int numLayers, int numCols, int numRows, int type, TStereoCon
   }
 }
 
-SurfFile::~SurfFile() = default;
+SurfFile::~SurfFile() { ReleaseMeshes(); }
 
 void SurfFile::Clear(TStereoControl* panel) {
   FPanel = panel;
@@ -57,6 +57,7 @@ bool SurfFile::LoadFromFile(const char* fileName) {
     std::strncpy(loaded.Name, fileName, srf::kNameSize - 1);
     loaded.Name[srf::kNameSize - 1] = '\0';
   }
+  ReleaseMeshes();  // they point into the arrays about to go
   fhdr = std::move(loaded);
   FLastError.clear();
   SetVisibleLayer(0);

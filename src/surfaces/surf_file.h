@@ -24,7 +24,10 @@
 #include <vcl/ansi_string.h>
 
 #include <list>
+#include <vector>
 
+class TBitmap;
+class TD3TriArray;
 class TStereoControl;
 struct IDirect3DRM3;
 struct IDirect3DRMMeshBuilder3;
@@ -105,10 +108,23 @@ class SurfFile {
   // ---- Display --------------------------------------------------------------
 
   // Only layer 0 can be shown: for it (when the surface has layers) loads its
-  // texture bitmap, when it can be found, into the shared bitmap; for any
-  // other layer the surface shows none (GetVisibleLayer() is -1).
+  // texture bitmap, when it can be found, into the shared bitmap, and makes
+  // one triangle-array mesh per block (FTriArrays, row by row), named
+  // BlockMeshName, drawing the block's own arrays with its rectangle of the
+  // bitmap as texture. For any other layer the surface shows none
+  // (GetVisibleLayer() is -1) and the meshes stay as they were.
+  //
+  // The surface owns its meshes: a new SetVisibleLayer(0), a load and the
+  // destructor free the old ones, taking them out of the visuals that
+  // still show them (which are left without a model). Saving a block of
+  // layer 0 anew hands its new arrays to its mesh.
   void SetVisibleLayer(int layer);
   int GetVisibleLayer() const { return FVisibleLayer; }
+  // The number of meshes in FTriArrays.
+  int GetBlocksCount() const { return static_cast<int>(FTriArrays.size()); }
+  // The meshes of the shown layer, one per block, row by row; the
+  // surface's.
+  std::vector<TD3TriArray*> FTriArrays;
   // The name of the mesh of the block at row, column: BlockName_row_col.
   AnsiString BlockMeshName(int row, int col) const;
   // Returns the control held before.
@@ -128,6 +144,13 @@ class SurfFile {
   srf::BlockRecord* BlockAt(int layer, int col, int row);
   bool Failed(AnsiString reason);
   bool FinishMesh(IDirect3DRM3* lpD3DRM3, IDirect3DRMMeshBuilder3* RootBuilder);
+
+  // Layer 0's texture bitmap into `bitmap`, when it can be found and read.
+  void LoadLayerBitmap(TBitmap& bitmap);
+  // Frees the meshes of FTriArrays and empties it.
+  void ReleaseMeshes();
+  // After block (col, row) of `layer` was saved: its mesh draws the new arrays.
+  void RepointMesh(int layer, int col, int row);
 
   TStereoControl* FPanel = nullptr;
   srf::Header fhdr;
