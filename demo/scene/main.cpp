@@ -8,6 +8,7 @@
 //
 // See scene_options.h for every option.
 #include "image_file.h"
+#include "program_folder.h"
 #include "scene_options.h"
 
 #include <FL/Fl.H>
@@ -167,6 +168,7 @@ int Run(const scenedemo::SceneOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pairdemo::PutProgramFolderOnPath();
   scenedemo::SceneOptions options;
   std::string error;
   if (!scenedemo::ParseSceneOptions(argc, argv, &options, &error)) {
