@@ -9,7 +9,6 @@
 // 3 no X display to open the window on.
 #include "end_on_signals.h"
 #include "photo_input.h"
-#include "program_folder.h"
 #include "snapshot.h"
 #include "snapshot_options.h"
 #include "snapshot_signals.h"
@@ -83,7 +82,6 @@ int RunWindow(const pairdemo::WindowOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pairdemo::PutProgramFolderOnPath();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   if (WantsVersion(arguments)) {

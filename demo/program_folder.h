@@ -1,6 +1,8 @@
-// The demos find the outside programs they start by name (the glasses
-// helper "shutctl.exe", the 3DS converter "conv3ds") beside themselves first,
-// as programs on the original platform find what lies in their own folder.
+// scenedemo finds the programs it starts by name (the 3DS converter
+// "conv3ds", the glasses helper "shutctl.exe") beside itself first, as
+// programs on the original platform find what lies in their own folder.
+// (pairdemo leaves $PATH as it is given: scripts/demo.sh puts the build's
+// programs on it, and its tests put stand-ins there.)
 #pragma once
 
 namespace pairdemo {
