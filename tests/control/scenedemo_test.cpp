@@ -121,14 +121,28 @@ TEST(ScenedemoWindow, AClickNamesTheObjectUnderThePointer) {
   }
   ASSERT_TRUE(found) << demo_test::ReadTextFile(folder / "stderr.txt");
 
-  // Clicks at a point of the view until the demo has said something new.
+  // The demo's output once it has stopped growing (a slow demo may still be
+  // answering an earlier click that was repeated).
+  auto settledOutput = [&] {
+    std::string last = demo_test::ReadTextFile(output);
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::string now = demo_test::ReadTextFile(output);
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  };
+  // Clicks at a point of the view until the demo has said something new,
+  // and gives the first new line.
   auto clickAt = [&](int vx, int vy) {
-    const std::size_t before = demo_test::ReadTextFile(output).size();
+    const std::size_t before = settledOutput().size();
     for (int attempt = 0; attempt < 50; ++attempt) {
       x->Run({"xdotool", "mousemove", std::to_string(left + vx), std::to_string(top + vy), "click", "1"});
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const std::string text = demo_test::ReadTextFile(output);
-      if (text.size() > before && text.back() == '\n') return text.substr(before);
+      const std::size_t end = text.size() > before ? text.find('\n', before) : std::string::npos;
+      if (end != std::string::npos) return text.substr(before, end + 1 - before);
     }
     return std::string();
   };
