@@ -8,6 +8,7 @@
 // Exit codes: 0 done, 1 a failure (said on stderr), 2 a bad command line,
 // 3 no X display to open the window on.
 #include "end_on_signals.h"
+#include "package_units.h"
 #include "photo_input.h"
 #include "snapshot.h"
 #include "snapshot_options.h"
@@ -82,6 +83,7 @@ int RunWindow(const pairdemo::WindowOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const pairdemo::PackageUnitsInUse units;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   if (WantsVersion(arguments)) {
