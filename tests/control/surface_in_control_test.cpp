@@ -4,17 +4,16 @@
 #include "control_fixture.h"
 
 #include "scratch_dir.h"
+#include "two_square_surface.h"
 
 #include <objects/d3_camera.h>
 #include <objects/d3_tri_array.h>
 #include <objects/d3_visual.h>
 #include <properties/d3_camera_prop.h>
 #include <surfaces/surf_file.h>
-#include <vcl/bitmap.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <list>
 #include <memory>
 
 namespace control_test {
@@ -33,18 +32,8 @@ class SurfaceInControl : public ControlTest {
     // finds by its plain name: in the folder of the programs.
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(DUOPANEL_TOOLS_DIR);
-    // The layer texture: red on its left half, blue on its right half.
     TBitmap halves;
-    halves.SetPixelFormat(pf24bit);
-    halves.SetSize(256, 256);
-    for (int y = 0; y < 256; ++y) {
-      auto* row = static_cast<std::uint8_t*>(halves.ScanLine(y));
-      for (int x = 0; x < 256; ++x) {
-        row[3 * x] = x < 128 ? 0 : 0xFF;
-        row[3 * x + 1] = 0;
-        row[3 * x + 2] = x < 128 ? 0xFF : 0;
-      }
-    }
+    duopanel::test::FillRedBlueHalves(halves);
     halves.SaveToFile((folder_ / "halves.bmp").string());
   }
 
@@ -55,22 +44,8 @@ class SurfaceInControl : public ControlTest {
     auto surface = std::make_unique<SurfFile>(1, 2, 1, 0, &control);
     surface->SetDefaultBmpDir(folder_.string());
     EXPECT_NE(surface->SetLayerTexture(0, "halves.bmp"), nullptr);
-    for (int col = 0; col < 2; ++col) {
-      const float x0 = col == 0 ? -2.0f : 0.0f;
-      Surface points;
-      points.Points = {{x0, 0, -1}, {x0, 0, 1}, {x0 + 2, 0, 1}, {x0 + 2, 0, -1}};
-      std::list<Face> faces{{0, 2, 1}, {0, 3, 2}};
-      RECT rect = col == 0 ? RECT{0, 0, 127, 255} : RECT{128, 0, 255, 255};
-      EXPECT_TRUE(surface->SaveBlock(0, col, 0, points, faces, rect, false));
-      PARAMS params;
-      EXPECT_TRUE(surface->GetBlock(0, col, 0, params, rect));
-      for (int i = 0; i < params.VertexCount; ++i) {
-        D3DVERTEX& v = params.Vertices[i];
-        v.nx = 0, v.ny = 0, v.nz = -1;
-        v.tu = (v.x - x0) / 2 * 0.49f;
-        v.tv = (1 - v.y) / 2;
-      }
-    }
+    duopanel::test::SaveFacingSquare(*surface, 0, -2.0f);
+    duopanel::test::SaveFacingSquare(*surface, 1, 0.0f);
     return surface;
   }
 

@@ -4,6 +4,7 @@
 // also after a block is saved anew; old meshes freed safely when the
 // surface shows its layer again or goes.
 #include "tri_array_scene.h"
+#include "two_square_surface.h"
 
 #include <surfaces/surf_file.h>
 
@@ -45,26 +46,7 @@ class SurfaceDisplayTest : public TriArraySceneTest {
     SaveSquare(1, 0);
     return *surface_;
   }
-  // Block (col, 0): a 2 x 2 square at x0 in the display's z = 0 plane,
-  // facing the camera (editor side the height is z, so the square stands
-  // at editor y = 0), its texture coordinates covering the left half of the
-  // texture, where the block's piece of the bitmap is copied.
-  void SaveSquare(int col, float x0) {
-    Surface points;
-    points.Points = {{x0, 0, -1}, {x0, 0, 1}, {x0 + 2, 0, 1}, {x0 + 2, 0, -1}};
-    // Stored as first, third, second: (0, 1, 2) and (0, 2, 3), clockwise on the screen.
-    std::list<Face> faces{{0, 2, 1}, {0, 3, 2}};
-    RECT rect = col == 0 ? RECT{0, 0, 127, 255} : RECT{128, 0, 255, 255};
-    ASSERT_TRUE(surface_->SaveBlock(0, col, 0, points, faces, rect, false));
-    PARAMS params;
-    ASSERT_TRUE(surface_->GetBlock(0, col, 0, params, rect));
-    for (int i = 0; i < params.VertexCount; ++i) {
-      D3DVERTEX& v = params.Vertices[i];
-      v.nx = 0, v.ny = 0, v.nz = -1;
-      v.tu = (v.x - x0) / 2 * 0.49f;
-      v.tv = (1 - v.y) / 2;
-    }
-  }
+  void SaveSquare(int col, float x0) { duopanel::test::SaveFacingSquare(*surface_, col, x0); }
   // A visual of its own holding one visual per mesh.
   TD3Visual* ShowMeshes(SurfFile& surface) {
     auto* whole = new TD3Visual(nullptr);

@@ -4,6 +4,8 @@
 // textures and a few helpers to show models and read the picture.
 #pragma once
 
+#include "two_square_surface.h"
+
 #include "objects_fixture.h"
 
 #include <objects/d3_light.h>
@@ -56,19 +58,7 @@ class TriArraySceneTest : public SceneTest {
     return count;
   }
   // 256 x 256, 24 bits: red on the left half, blue on the right.
-  static void FillHalves(TBitmap& bitmap) {
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetSize(256, 256);
-    for (int y = 0; y < 256; ++y) {
-      auto* row = static_cast<std::uint8_t*>(bitmap.ScanLine(y));
-      for (int x = 0; x < 256; ++x) {
-        std::uint8_t* bgr = row + 3 * x;
-        bgr[0] = x < 128 ? 0 : 0xFF;
-        bgr[1] = 0;
-        bgr[2] = x < 128 ? 0xFF : 0;
-      }
-    }
-  }
+  static void FillHalves(TBitmap& bitmap) { duopanel::test::FillRedBlueHalves(bitmap); }
   static int Red(std::uint32_t c) { return c >> 16 & 0xFF; }
   static int Blue(std::uint32_t c) { return c & 0xFF; }
 
