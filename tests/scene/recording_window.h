@@ -14,9 +14,12 @@ using CallLog = std::vector<std::string>;
 
 #define RECORD(name) log_->push_back(name)
 
-class RecordingViewport final : public IDirect3DRMViewport2 {
+// A retained-mode object that hands everything to `real`, without counting
+// references of its own: the recorders below override what they log.
+template <class Interface>
+class ForwardingObject : public Interface {
  public:
-  RecordingViewport(IDirect3DRMViewport2* real, CallLog* log) : real_(real), log_(log) {}
+  explicit ForwardingObject(Interface* real) : real_(real) {}
   HRESULT QueryInterface(REFIID iid, void** object) override { return real_->QueryInterface(iid, object); }
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
@@ -27,6 +30,14 @@ class RecordingViewport final : public IDirect3DRMViewport2 {
   HRESULT SetName(LPCSTR name) override { return real_->SetName(name); }
   HRESULT GetName(LPDWORD size, LPSTR name) override { return real_->GetName(size, name); }
   HRESULT GetClassName(LPDWORD size, LPSTR name) override { return real_->GetClassName(size, name); }
+
+ protected:
+  Interface* real_;
+};
+
+class RecordingViewport final : public ForwardingObject<IDirect3DRMViewport2> {
+ public:
+  RecordingViewport(IDirect3DRMViewport2* real, CallLog* log) : ForwardingObject(real), log_(log) {}
 
   HRESULT Clear(DWORD flags) override {
     RECORD("Clear(" + std::to_string(flags) + ")");
@@ -81,25 +92,14 @@ class RecordingViewport final : public IDirect3DRMViewport2 {
   }
 
  private:
-  IDirect3DRMViewport2* real_;
   CallLog* log_;
   IDirect3DRMFrame3* left_ = nullptr;
   IDirect3DRMFrame3* right_ = nullptr;
 };
 
-class RecordingDevice final : public IDirect3DRMDevice3 {
+class RecordingDevice final : public ForwardingObject<IDirect3DRMDevice3> {
  public:
-  RecordingDevice(IDirect3DRMDevice3* real, CallLog* log) : real_(real), log_(log) {}
-  HRESULT QueryInterface(REFIID iid, void** object) override { return real_->QueryInterface(iid, object); }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT AddDestroyCallback(D3DRMOBJECTCALLBACK c, void* a) override { return real_->AddDestroyCallback(c, a); }
-  HRESULT DeleteDestroyCallback(D3DRMOBJECTCALLBACK c, void* a) override { return real_->DeleteDestroyCallback(c, a); }
-  HRESULT SetAppData(DWORD data) override { return real_->SetAppData(data); }
-  DWORD GetAppData() override { return real_->GetAppData(); }
-  HRESULT SetName(LPCSTR name) override { return real_->SetName(name); }
-  HRESULT GetName(LPDWORD size, LPSTR name) override { return real_->GetName(size, name); }
-  HRESULT GetClassName(LPDWORD size, LPSTR name) override { return real_->GetClassName(size, name); }
+  RecordingDevice(IDirect3DRMDevice3* real, CallLog* log) : ForwardingObject(real), log_(log) {}
 
   HRESULT Update() override {
     RECORD("Update");
@@ -125,7 +125,6 @@ class RecordingDevice final : public IDirect3DRMDevice3 {
   HRESULT GetDirect3DDevice2(IDirect3DDevice2** device) override { return real_->GetDirect3DDevice2(device); }
 
  private:
-  IDirect3DRMDevice3* real_;
   CallLog* log_;
 };
 
