@@ -1,4 +1,5 @@
 #include "d3d_fixture.h"
+#include "surface_pixel.h"
 
 #include <bit>
 
@@ -26,17 +27,7 @@ std::uint32_t Pack(const DDPIXELFORMAT& pf, std::uint32_t rgb) {
          Scale(rgb & 0xFF, pf.dwBBitMask) | pf.dwRGBAlphaBitMask;
 }
 
-std::uint32_t RawAt(IDirectDrawSurface4* s, int x, int y) {
-  DDSURFACEDESC2 d = Desc();
-  EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
-  if (d.lpSurface == nullptr) return 0xDEADBEEF;
-  const int bytes = static_cast<int>(d.ddpfPixelFormat.dwRGBBitCount) / 8;
-  std::uint32_t value = 0;
-  std::memcpy(&value, static_cast<const BYTE*>(d.lpSurface) + y * d.lPitch + x * bytes,
-              static_cast<std::size_t>(bytes));
-  s->Unlock(nullptr);
-  return value;
-}
+std::uint32_t RawAt(IDirectDrawSurface4* s, int x, int y) { return duopanel::test::RawPixelAt(s, x, y); }
 
 std::uint32_t ColorAt(IDirectDrawSurface4* s, int x, int y) {
   DDPIXELFORMAT pf{};

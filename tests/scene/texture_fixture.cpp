@@ -1,4 +1,5 @@
 #include "texture_fixture.h"
+#include "surface_pixel.h"
 
 #include <bit>
 #include <cstdlib>
@@ -75,17 +76,7 @@ DDPIXELFORMAT FormatOf(IDirectDrawSurface4* surface) {
   return pf;
 }
 
-std::uint32_t RawTexel(IDirectDrawSurface4* surface, int x, int y) {
-  DDSURFACEDESC2 d = duopanel::test::ImmediateDevice::Desc(0);
-  EXPECT_EQ(surface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
-  if (d.lpSurface == nullptr) return 0xDEADBEEF;
-  const int bytes = static_cast<int>(d.ddpfPixelFormat.dwRGBBitCount) / 8;
-  std::uint32_t value = 0;
-  std::memcpy(&value, static_cast<const BYTE*>(d.lpSurface) + y * d.lPitch + x * bytes,
-              static_cast<std::size_t>(bytes));
-  surface->Unlock(nullptr);
-  return value;
-}
+std::uint32_t RawTexel(IDirectDrawSurface4* surface, int x, int y) { return duopanel::test::RawPixelAt(surface, x, y); }
 
 std::uint32_t TexelColor(IDirectDrawSurface4* surface, int x, int y) {
   const DDPIXELFORMAT pf = FormatOf(surface);
