@@ -9,6 +9,8 @@
 // scene make a retained-mode device of their own.
 #pragma once
 
+#include "surface_pixel.h"
+
 #include <d3d/d3d.h>
 #include <d3d/offered_formats.h>
 #include <ddraw/display_adapter.h>
@@ -47,15 +49,7 @@ class ImmediateDevice {
     dd1->Release();
     if (queried != DD_OK || dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK) return Failed("DirectDraw4");
     if (dd_->QueryInterface(IID_IDirect3D3, reinterpret_cast<void**>(&d3d_)) != DD_OK) return Failed("Direct3D");
-    DDSURFACEDESC2 desc = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT);
-    desc.dwWidth = desc.dwHeight = kSize;
-    desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-    desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-    desc.ddpfPixelFormat.dwRGBBitCount = 32;
-    desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-    desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-    desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | memory;
+    DDSURFACEDESC2 desc = duopanel::test::RgbRenderTargetDesc(kSize, kSize, memory);
     if (dd_->CreateSurface(&desc, &target_, nullptr) != DD_OK) return Failed("render target");
     DDSURFACEDESC2 z = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT);
     z.dwWidth = z.dwHeight = kSize;

@@ -1,4 +1,5 @@
-// Reading one stored pixel value of a DirectDraw surface in a test.
+// The test surfaces that 3D tests render into, and reading one stored pixel
+// value of a DirectDraw surface.
 #pragma once
 
 #include <ddraw/ddraw.h>
@@ -9,6 +10,25 @@
 #include <cstring>
 
 namespace duopanel::test {
+
+// A description of a width x height 32-bit RGB (0xFF0000, 0xFF00, 0xFF)
+// off-screen surface a 3D device can render into, with `memory` added to its
+// capabilities (DDSCAPS_SYSTEMMEMORY, or 0 to let DirectDraw choose).
+inline DDSURFACEDESC2 RgbRenderTargetDesc(int width, int height, DWORD memory) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  desc.dwWidth = static_cast<DWORD>(width);
+  desc.dwHeight = static_cast<DWORD>(height);
+  desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+  desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+  desc.ddpfPixelFormat.dwRGBBitCount = 32;
+  desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
+  desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
+  desc.ddpfPixelFormat.dwBBitMask = 0xFF;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | memory;
+  return desc;
+}
 
 // The raw value of pixel (x, y) in the surface's own format (its bytes, low
 // first), or 0xDEADBEEF when the surface cannot be locked.

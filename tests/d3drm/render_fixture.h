@@ -3,6 +3,8 @@
 // (0, 0, -10) looking along +z; and helpers to read the picture.
 #pragma once
 
+#include "surface_pixel.h"
+
 #include "rm_fixture.h"
 
 #include <d3d/d3d.h>
@@ -30,15 +32,7 @@ class RenderTest : public RetainedModeTest {
     ASSERT_EQ(dd_->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4)), DD_OK);
     dd4_.p = dd4;
     ASSERT_EQ(dd4->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-    DDSURFACEDESC2 desc = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT);
-    desc.dwWidth = desc.dwHeight = kSize;
-    desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-    desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-    desc.ddpfPixelFormat.dwRGBBitCount = 32;
-    desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-    desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-    desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
+    DDSURFACEDESC2 desc = duopanel::test::RgbRenderTargetDesc(kSize, kSize, DDSCAPS_SYSTEMMEMORY);
     ASSERT_EQ(dd4->CreateSurface(&desc, &target_, nullptr), DD_OK);
     DDSURFACEDESC2 z = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT);
     z.dwWidth = z.dwHeight = kSize;
