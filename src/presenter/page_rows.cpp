@@ -1,4 +1,4 @@
-// One pass over the rows for a page and its shown surface.
+// A page built straight on its memory.
 #include "page_rows.h"
 
 #include <algorithm>
@@ -45,12 +45,9 @@ bool HoldsEyePixels(IDirectDrawSurface4* surface) {
          format.dwGBitMask == 0x00FF00 && format.dwBBitMask == 0x0000FF;
 }
 
-bool CopyPageAndShown(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page,
-                      IDirectDrawSurface4* shown) {
+bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page) {
   LockedSurface to(page);
   if (!to.Locked()) return false;
-  LockedSurface copy(shown);
-  if (!copy.Locked()) return false;
 
   // The page pixels the eye image has a pixel for: the window from `from`,
   // cut to the requested extent, the page and the image.
@@ -58,17 +55,12 @@ bool CopyPageAndShown(TBitmap* eye, TPoint from, int width, int height, IDirectD
   const int top = std::max(0, -from.y);
   const int right = std::min({width, to.Width(), eye->Width() - from.x});
   const int bottom = std::min({height, to.Height(), eye->Height() - from.y});
-  const std::size_t rowBytes = static_cast<std::size_t>(to.Width()) * kPixelBytes;
-  for (int y = 0; y < to.Height(); ++y) {
-    std::uint8_t* pageRow = to.Row(y);
-    if (y >= top && y < bottom && left < right) {
-      const auto* eyeRow = static_cast<const std::uint8_t*>(eye->ScanLine(y + from.y));
-      std::memcpy(pageRow + static_cast<std::size_t>(left) * kPixelBytes,
-                  eyeRow + static_cast<std::size_t>(left + from.x) * kPixelBytes,
-                  static_cast<std::size_t>(right - left) * kPixelBytes);
-    }
-    // The row was just written: it is read again from the cache.
-    std::memcpy(copy.Row(y), pageRow, rowBytes);
+  if (left >= right) return true;
+  const std::size_t rowBytes = static_cast<std::size_t>(right - left) * kPixelBytes;
+  for (int y = top; y < bottom; ++y) {
+    const auto* eyeRow = static_cast<const std::uint8_t*>(eye->ScanLine(y + from.y));
+    std::memcpy(to.Row(y) + static_cast<std::size_t>(left) * kPixelBytes,
+                eyeRow + static_cast<std::size_t>(left + from.x) * kPixelBytes, rowBytes);
   }
   return true;
 }

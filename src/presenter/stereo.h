@@ -230,8 +230,9 @@ class TStereo : public TPersistent {
                     const CompositionPass& pass);
   void BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
                  TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown, TRect& showRect);
-  bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page, IDirectDrawSurface4* shown,
-                       TRect& showRect, const TRect& pageShowRect);
+  bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page);
+  void BuildPageThroughDC(TBitmap* eye, const TRect& bufPos, TBitmap* icon, TPoint iconAt,
+                          IDirectDrawSurface4* page);
   void PaintPageFlipping();
   bool GlassesReversed();
 

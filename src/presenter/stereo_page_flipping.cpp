@@ -16,21 +16,6 @@ namespace {
 // The overlay shows where the control holds this colour.
 constexpr TColor kOverlayKeyColor = 0x800080;
 
-bool SameSize(IDirectDrawSurface4* a, IDirectDrawSurface4* b) {
-  DDSURFACEDESC2 da{}, db{};
-  da.dwSize = db.dwSize = sizeof(DDSURFACEDESC2);
-  if (FAILED(a->GetSurfaceDesc(&da)) || FAILED(b->GetSurfaceDesc(&db))) return false;
-  return da.dwWidth == db.dwWidth && da.dwHeight == db.dwHeight;
-}
-
-// A blit onto a surface with a clipper keeps to its clip list.
-bool HasClipper(IDirectDrawSurface4* surface) {
-  IDirectDrawClipper* clipper = nullptr;
-  if (FAILED(surface->GetClipper(&clipper)) || clipper == nullptr) return false;
-  clipper->Release();
-  return true;
-}
-
 bool RestoreWhenLost(IDirectDrawSurface4* surface) {
   if (surface->IsLost() != DDERR_SURFACELOST) return false;
   surface->Restore();
@@ -49,50 +34,45 @@ void TStereo::ComposePageFlipping(const CompositionPass& pass) {
 
 // Copies the window of the eye image that holds `source` into the page,
 // draws the icon into it, and copies the page onto the surface it is shown
-// from; `showRect` becomes the part of the page the flip thread shows.
+// from; `showRect` becomes the part of the page the flip thread shows. The
+// flip thread reads only the shown surface, so the page is built without
+// the lock.
 void TStereo::BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds,
                         TBitmap* icon, TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown,
                         TRect& showRect) {
   SetBufPos(source, imageBounds, bufPos);
-  const TRect pageShowRect = Move(source, -bufPos.left, -bufPos.top);
-  if (BuildPageOnRows(eye, bufPos, page, shown, showRect, pageShowRect)) return;
-  HDC pageDC = nullptr;
-  if (SUCCEEDED(page->GetDC(&pageDC))) {
-    BitBlt(pageDC, 0, 0, FPageWidth, FPageHeight, eye->Canvas()->Handle(), bufPos.left, bufPos.top, SRCCOPY);
-    if (FControl->ShowIcon()) {
-      FIconWork->SetTransparent(true);
-      FIconWork->SetTransparentMode(tmAuto);
-      FIconWork->SetWidth(icon->Width());
-      FIconWork->SetHeight(icon->Height());
-      HDC work = FIconWork->Canvas()->Handle();
-      BitBlt(work, 0, 0, icon->Width(), icon->Height(), pageDC, iconAt.x, iconAt.y, SRCCOPY);
-      FIconWork->Canvas()->Draw(0, 0, icon);
-      BitBlt(pageDC, iconAt.x, iconAt.y, icon->Width(), icon->Height(), FIconWork->Canvas()->Handle(), 0, 0,
-             SRCCOPY);
-    }
-    page->ReleaseDC(pageDC);
-  }
+  if (!BuildPageOnRows(eye, bufPos, page)) BuildPageThroughDC(eye, bufPos, icon, iconAt, page);
   std::lock_guard lock(FSurfaceMutex);
   if (shown != nullptr) shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr);
-  showRect = pageShowRect;
+  showRect = Move(source, -bufPos.left, -bufPos.top);
 }
 
-// The page and its shown surface in one pass over the rows, when nothing
-// is drawn over the eye pixels (no icon) and the eye image, the page and
-// the shown surface all hold 32-bit pixels alike, the two surfaces of one
-// size; `showRect` then becomes `pageShowRect` under the same lock. False,
+// The page through its DC: the eye image's window, then the icon.
+void TStereo::BuildPageThroughDC(TBitmap* eye, const TRect& bufPos, TBitmap* icon, TPoint iconAt,
+                                 IDirectDrawSurface4* page) {
+  HDC pageDC = nullptr;
+  if (FAILED(page->GetDC(&pageDC))) return;
+  BitBlt(pageDC, 0, 0, FPageWidth, FPageHeight, eye->Canvas()->Handle(), bufPos.left, bufPos.top, SRCCOPY);
+  if (FControl->ShowIcon()) {
+    FIconWork->SetTransparent(true);
+    FIconWork->SetTransparentMode(tmAuto);
+    FIconWork->SetWidth(icon->Width());
+    FIconWork->SetHeight(icon->Height());
+    HDC work = FIconWork->Canvas()->Handle();
+    BitBlt(work, 0, 0, icon->Width(), icon->Height(), pageDC, iconAt.x, iconAt.y, SRCCOPY);
+    FIconWork->Canvas()->Draw(0, 0, icon);
+    BitBlt(pageDC, iconAt.x, iconAt.y, icon->Width(), icon->Height(), FIconWork->Canvas()->Handle(), 0, 0,
+           SRCCOPY);
+  }
+  page->ReleaseDC(pageDC);
+}
+
+// The page straight on its rows, when nothing is drawn over the eye pixels
+// (no icon) and the eye image and the page hold 32-bit pixels alike. False,
 // with nothing done, otherwise.
-bool TStereo::BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page,
-                              IDirectDrawSurface4* shown, TRect& showRect, const TRect& pageShowRect) {
-  if (FControl->ShowIcon() || shown == nullptr || !pixel_rows::Is32(eye)) return false;
-  if (!page_rows::HoldsEyePixels(page) || !page_rows::HoldsEyePixels(shown)) return false;
-  if (!SameSize(page, shown) || HasClipper(shown)) return false;
-  // The flip thread reads the shown surface under this lock.
-  std::lock_guard lock(FSurfaceMutex);
-  if (!page_rows::CopyPageAndShown(eye, TPoint{bufPos.left, bufPos.top}, FPageWidth, FPageHeight, page, shown))
-    return false;
-  showRect = pageShowRect;
-  return true;
+bool TStereo::BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page) {
+  if (FControl->ShowIcon() || !pixel_rows::Is32(eye) || !page_rows::HoldsEyePixels(page)) return false;
+  return page_rows::CopyEyeWindow(eye, TPoint{bufPos.left, bufPos.top}, FPageWidth, FPageHeight, page);
 }
 
 void TStereo::PaintPageFlipping() {

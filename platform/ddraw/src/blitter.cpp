@@ -1,8 +1,16 @@
 #include "blitter.h"
 
+#include "blit_engines.h"
+
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ddraw::blit {
 namespace {
@@ -67,11 +75,113 @@ bool IsPlainCopy(const win32::PixelBuffer& dest, const RECT& destRect, const win
          destRect.bottom - destRect.top == sourceRect.bottom - sourceRect.top;
 }
 
+namespace {
+
+// Rows of one rectangle of a copy between two distinct buffers.
+struct RowMove {
+  std::uint8_t* to;
+  const std::uint8_t* from;
+  std::ptrdiff_t toStride;
+  std::ptrdiff_t fromStride;
+  std::size_t bytes;  // of each row
+  int rows;
+};
+
+RowMove MoveOf(win32::PixelBuffer& dest, const RECT& to, const win32::PixelBuffer& source, int fromX, int fromY) {
+  const std::size_t pixelBytes = static_cast<std::size_t>(dest.format.bitCount / 8);
+  return RowMove{dest.Row(to.top) + static_cast<std::size_t>(to.left) * pixelBytes,
+                 source.Row(fromY) + static_cast<std::size_t>(fromX) * pixelBytes,
+                 dest.stride,
+                 source.stride,
+                 static_cast<std::size_t>(to.right - to.left) * pixelBytes,
+                 to.bottom - to.top};
+}
+
+// Below this many bytes a copy is not worth an engine's wake-up; a large
+// one goes in bands of about this size, so that the engines that wake late
+// still find bands to take.
+constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+constexpr long long kMaxBandsPerThread = 4;
+
+// memcpy for a row of a large copy: the destination is written without
+// being read into the cache first (a large copy would only push out what
+// the cache holds, and whoever reads the destination next finds it in
+// memory either way). The stores are ordered by the fence that ends the
+// band.
+void StreamRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+#if defined(__SSE2__)
+  std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
+  head = std::min(head, bytes);
+  std::memcpy(to, from, head);
+  to += head;
+  from += head;
+  bytes -= head;
+  for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+  }
+#endif
+  std::memcpy(to, from, bytes);
+}
+
+void EndStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// Moves the rows of every move. A large copy has the rows of all moves
+// taken together split into bands for the blit engines. The caller holds
+// both buffers' locks.
+void MoveRows(const std::vector<RowMove>& moves) {
+  std::size_t bytes = 0;
+  long long rows = 0;
+  for (const RowMove& m : moves) {
+    bytes += m.bytes * static_cast<std::size_t>(m.rows);
+    rows += m.rows;
+  }
+  if (bytes < kBandBytes) {
+    for (const RowMove& m : moves)
+      for (int i = 0; i < m.rows; ++i) std::memcpy(m.to + i * m.toStride, m.from + i * m.fromStride, m.bytes);
+    return;
+  }
+  const long long bands = std::min<long long>({kMaxBandsPerThread * BandsAtOnce(),
+                                               static_cast<long long>(bytes / kBandBytes), rows});
+  // Band b moves the rows numbered rows * b / bands up to the next band's
+  // first, counting through the moves in order.
+  RunBands(static_cast<int>(bands), [&](int band) {
+    const long long first = rows * band / bands, last = rows * (band + 1) / bands;
+    long long at = 0;
+    for (const RowMove& m : moves) {
+      const long long begin = std::max(first, at), end = std::min(last, at + m.rows);
+      for (long long r = begin; r < end; ++r) {
+        const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(r - at);
+        StreamRow(m.to + i * m.toStride, m.from + i * m.fromStride, m.bytes);
+      }
+      at += m.rows;
+    }
+    EndStreaming();
+  });
+}
+
+}  // namespace
+
 void CopyRows(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
               const RECT& sourceRect) {
   assert(destRect.left >= 0 && destRect.top >= 0 && destRect.right <= dest.width && destRect.bottom <= dest.height);
   assert(sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= source.width &&
          sourceRect.bottom <= source.height);
+  if (&dest != &source) {
+    std::scoped_lock lock(dest.mutex, source.mutex);
+    MoveRows({MoveOf(dest, destRect, source, sourceRect.left, sourceRect.top)});
+    return;
+  }
   const std::size_t pixelBytes = static_cast<std::size_t>(dest.format.bitCount / 8);
   const std::size_t rowBytes = static_cast<std::size_t>(destRect.right - destRect.left) * pixelBytes;
   const int rows = destRect.bottom - destRect.top;
@@ -79,22 +189,30 @@ void CopyRows(win32::PixelBuffer& dest, const RECT& destRect, const win32::Pixel
     std::memmove(dest.Row(destRect.top + i) + destRect.left * pixelBytes,
                  source.Row(sourceRect.top + i) + sourceRect.left * pixelBytes, rowBytes);
   };
-  auto moveAll = [&] {
-    // Within one buffer a row moving down could overwrite a row still to be
-    // read, unless the walk starts at the bottom.
-    const bool downward = &dest == &source && destRect.top > sourceRect.top;
-    if (downward)
-      for (int i = rows - 1; i >= 0; --i) moveRow(i);
-    else
-      for (int i = 0; i < rows; ++i) moveRow(i);
-  };
-  if (&dest == &source) {
-    std::lock_guard lock(dest.mutex);
-    moveAll();
-  } else {
-    std::scoped_lock lock(dest.mutex, source.mutex);
-    moveAll();
+  // Within one buffer a row moving down could overwrite a row still to be
+  // read, unless the walk starts at the bottom; so the rows go in order, on
+  // this thread.
+  std::lock_guard lock(dest.mutex);
+  if (destRect.top > sourceRect.top)
+    for (int i = rows - 1; i >= 0; --i) moveRow(i);
+  else
+    for (int i = 0; i < rows; ++i) moveRow(i);
+}
+
+void CopyRowsClipped(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
+                     const RECT& sourceRect, const std::vector<RECT>& clip) {
+  assert(&dest != &source);
+  std::vector<RowMove> moves;
+  moves.reserve(clip.size());
+  for (const RECT& part : clip) {
+    assert(part.left >= destRect.left && part.top >= destRect.top && part.right <= destRect.right &&
+           part.bottom <= destRect.bottom && part.right <= dest.width && part.bottom <= dest.height);
+    if (part.left >= part.right || part.top >= part.bottom) continue;
+    moves.push_back(MoveOf(dest, part, source, sourceRect.left + (part.left - destRect.left),
+                           sourceRect.top + (part.top - destRect.top)));
   }
+  std::scoped_lock lock(dest.mutex, source.mutex);
+  MoveRows(moves);
 }
 
 }  // namespace ddraw::blit

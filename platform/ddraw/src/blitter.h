@@ -56,4 +56,9 @@ bool IsPlainCopy(const win32::PixelBuffer& dest, const RECT& destRect, const win
 void CopyRows(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
               const RECT& sourceRect);
 
+// The plain copy where the clip rectangles allow, each inside `destRect`
+// and `dest`: as Copy with that clip, for two distinct buffers.
+void CopyRowsClipped(win32::PixelBuffer& dest, const RECT& destRect, const win32::PixelBuffer& source,
+                     const RECT& sourceRect, const std::vector<RECT>& clip);
+
 }  // namespace ddraw::blit

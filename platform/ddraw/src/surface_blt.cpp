@@ -224,6 +224,9 @@ HRESULT Surface::Transfer(const BlitRequest& request) {
   if (SUCCEEDED(result)) {
     if (!source)
       blit::Fill(*destBuffer, parts, request.fill);
+    else if (destBuffer != sourceBuffer && blit::IsPlainCopy(*destBuffer, dest, *sourceBuffer, from, options))
+      // Clipped only: the rows of each visible part, as in the common case.
+      blit::CopyRowsClipped(*destBuffer, dest, *sourceBuffer, from, parts);
     else
       blit::Copy(*destBuffer, dest, *sourceBuffer, from, std::move(parts), options);
   }

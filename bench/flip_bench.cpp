@@ -1,0 +1,415 @@
+// Speed of page flipping at three screen sizes (640 x 480, 1920 x 1080 and
+// 3840 x 2160, a control covering the screen, 32 bits), each beside a
+// memcpy of the frame bitmap measured in the same run:
+//
+// - page building: one composition pass in page flipping, which builds both
+//   pages and their shown surfaces;
+// - the flip cycle: a signaller thread announces the eye moments on the two
+//   flip events at 120 a second, as the video-synchronisation source does,
+//   and a watcher thread looks at the primary surface's pixels until the
+//   new eye image is whole there. The time from the announcement to the
+//   whole image is the latency; a moment whose image is not whole before
+//   the next moment comes is a missed event. Run once with the control
+//   thread idle and once with it composing a pass every 10 ms, as it does
+//   while a user drags an eye offset.
+//
+// The eye images have the screen's proportions to 2000 x 1500 at
+// 1920 x 1080 (the images a presenter starts with), so that the work grows
+// with the pixel count; the two differ in every pixel. Video memory is set
+// large enough for the pages at every size.
+//
+// The platform's run directory (where the named flip events live) is a
+// fresh folder of this process, so the benchmark never meets the events of
+// a program that runs at the same time.
+#include <benchmark/benchmark.h>
+
+#include <control/stereo_control.h>
+#include <ddraw/display_adapter.h>
+#include <presenter/stereo.h>
+#include <vsync/flip_events.h>
+
+#include <vcl/component_loader.h>
+#include <win32/screen.h>
+#include <win32/settings.h>
+#include <win32/window.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Size {
+  int width, height;
+};
+constexpr Size kSizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};
+
+constexpr double kEyeImagesPerSecond = 120.0;
+// Eye moments watched per run: ten seconds of them.
+constexpr int kMoments = 1200;
+// How often the control thread composes while a user drags an eye offset.
+constexpr auto kComposeEvery = std::chrono::milliseconds(10);
+
+std::string Name(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+// A run directory of this process's own, made before the platform first
+// looks for one.
+class RunDirectory {
+ public:
+  RunDirectory() {
+    std::string folder = (std::filesystem::temp_directory_path() / "flip-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return;
+    path_ = folder;
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    win32::settings::Reload();
+  }
+  ~RunDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One loaded control covering a screen of `size`, with patterned eye
+// images; page flipping selected but not active.
+class Bench {
+ public:
+  explicit Bench(Size size) : size_(size) {
+    ddraw::OverrideAdapterCapabilities({1ull << 30, false});
+    win32::ResetScreen(win32::ScreenMode{size.width, size.height, 32, size.width * 27 / 100, size.height * 27 / 100});
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "FlipBenchHost";
+    RegisterClassA(&windowClass);
+    host_ = CreateWindowExA(0, "FlipBenchHost", "bench", WS_POPUP | WS_VISIBLE, 0, 0, size.width, size.height,
+                            nullptr, nullptr, nullptr, nullptr);
+    control_ = std::make_unique<TStereoControl>(nullptr);
+    control_->SetParentWindow(host_);
+    control_->SetBounds(0, 0, size.width, size.height);
+    TComponentLoader::Load(control_.get(), [] {});
+    const int imageWidth = size.width * 2000 / 1920, imageHeight = size.height * 1500 / 1080;
+    for (TBitmap* image : {stereo().LeftBitmap, stereo().RightBitmap}) image->SetSize(imageWidth, imageHeight);
+    Fill(stereo().LeftBitmap, 0x00000000);
+    Fill(stereo().RightBitmap, 0x00800000);
+    stereo().SetMode(3);
+  }
+  ~Bench() {
+    control_.reset();
+    DestroyWindow(host_);
+    ddraw::UseAdapterCapabilitiesFromSettings();
+  }
+
+  TStereo& stereo() { return *control_->Stereo; }
+  Size size() const { return size_; }
+
+  // The bench of `size`, made on first use; the one of another size goes.
+  static Bench& Of(Size size) {
+    std::unique_ptr<Bench>& current = Current();
+    if (!current || current->size_.width != size.width || current->size_.height != size.height) {
+      current.reset();
+      current = std::make_unique<Bench>(size);
+    }
+    return *current;
+  }
+  // Ends the last bench while the platform is still whole.
+  static void End() { Current().reset(); }
+
+ private:
+  static void Fill(TBitmap* image, std::uint32_t eye) {
+    for (int y = 0; y < image->Height(); ++y) {
+      auto* row = static_cast<std::uint32_t*>(image->ScanLine(y));
+      for (int x = 0; x < image->Width(); ++x)
+        row[x] = eye | static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) << 8 | static_cast<std::uint32_t>(x ^ y);
+    }
+  }
+
+  static std::unique_ptr<Bench>& Current() {
+    static std::unique_ptr<Bench> current;
+    return current;
+  }
+
+  Size size_;
+  HWND host_ = nullptr;
+  std::unique_ptr<TStereoControl> control_;
+};
+
+void FrameMemcpy(benchmark::State& state, Size size) {
+  TBitmap* frame = Bench::Of(size).stereo().FrameBitmap();
+  const std::size_t bytes = static_cast<std::size_t>(frame->Width()) * frame->Height() * 4;
+  // The frame's memory is one block; ScanLine(height - 1) is its lowest row.
+  const void* source = frame->ScanLine(frame->Height() - 1);
+  std::vector<std::uint8_t> copy(bytes);
+  for (auto _ : state) {
+    std::memcpy(copy.data(), source, bytes);
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// One pass in active page flipping: both pages and their shown surfaces.
+// The flip thread waits for events that never come.
+void PageBuilding(benchmark::State& state, Size size) {
+  TStereo& stereo = Bench::Of(size).stereo();
+  stereo.SetActive(true);
+  for (auto _ : state) stereo.Update(nullptr);
+  stereo.SetActive(false);
+}
+
+// Announces the eye moments, right first, at a steady rate against absolute
+// deadlines, and publishes each one's number and time just before its
+// event is set.
+class Signaller {
+ public:
+  Signaller() : events_(vsync::FlipEvents::Open()) {
+    events_.ResetBoth();
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Signaller() {
+    stop_ = true;
+    thread_.join();
+    events_.ResetBoth();
+  }
+  bool Valid() const { return events_.Valid(); }
+
+  // Moments announced so far; the time of the last one.
+  std::uint64_t Moments() const { return moments_.load(std::memory_order_acquire); }
+  Clock::time_point LastMoment() const { return Clock::time_point(Clock::duration(last_.load())); }
+
+ private:
+  void Run() {
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kEyeImagesPerSecond));
+    auto due = Clock::now() + period;
+    vsync::Eye eye = vsync::Eye::kRight;
+    while (!stop_) {
+      std::this_thread::sleep_until(due);
+      last_ = Clock::now().time_since_epoch().count();
+      moments_.fetch_add(1, std::memory_order_release);
+      events_.Announce(eye);
+      eye = eye == vsync::Eye::kRight ? vsync::Eye::kLeft : vsync::Eye::kRight;
+      due += period;
+    }
+  }
+
+  vsync::FlipEvents events_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> moments_{0};
+  std::atomic<Clock::rep> last_{0};
+  std::thread thread_;
+};
+
+// Looks at the screen's pixels, under the lock every drawing operation on
+// them holds, for an eye image at the screen's top-left corner.
+class ScreenWatcher {
+ public:
+  ScreenWatcher(TBitmap* left, TBitmap* right, int width, int height)
+      : screen_(win32::GetScreenBuffer()), images_{left, right}, width_(width), height_(height) {}
+
+  // Whether the image of `eye` (0 left, 1 right) is whole on the screen.
+  // Rows found whole since `Reset` are not looked at again: nothing but the
+  // next flip changes them.
+  bool Whole(int eye) {
+    std::lock_guard lock(screen_->mutex);
+    const std::size_t bytes = static_cast<std::size_t>(width_) * 4;
+    while (wholeRows_ < height_ &&
+           std::memcmp(screen_->Row(wholeRows_), images_[eye]->ScanLine(wholeRows_), bytes) == 0)
+      ++wholeRows_;
+    return wholeRows_ == height_;
+  }
+  void Reset() { wholeRows_ = 0; }
+
+ private:
+  win32::PixelBufferPtr screen_;
+  TBitmap* images_[2];
+  int width_, height_;
+  int wholeRows_ = 0;
+};
+
+struct LatencyResult {
+  std::vector<double> microseconds;  // of each moment whose image came whole
+  int missed = 0;
+  int shown = 0;  // eye images the presenter counted
+};
+
+// A pause of about a microsecond between two looks, easy on a core that
+// shares its execution units with the watcher's.
+void Pause() {
+  for (int i = 0; i < 32; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+}
+
+// Watches kMoments moments on the thread it runs on. A moment's image counts
+// as come once it is whole on the screen and the presenter counted it shown
+// (the screen may still hold that eye from a missed moment before).
+LatencyResult WatchMoments(const Signaller& signaller, ScreenWatcher& watcher, TStereo& stereo) {
+  LatencyResult result;
+  // Let a moment or two pass so that the cycle runs in step.
+  std::uint64_t seen = signaller.Moments();
+  while (signaller.Moments() < seen + 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  seen = signaller.Moments();
+  const int shownBefore = stereo.FlipCount();
+  for (int watched = 0; watched < kMoments;) {
+    const int shownEarlier = stereo.FlipCount();
+    const std::uint64_t moment = signaller.Moments();
+    if (moment == seen) {
+      Pause();
+      continue;
+    }
+    seen = moment;
+    const Clock::time_point announced = signaller.LastMoment();
+    // Moments count from 1, the first one the right eye's.
+    const int eye = moment % 2 == 1 ? 1 : 0;
+    watcher.Reset();
+    for (;;) {
+      const Clock::time_point looked = Clock::now();
+      if (stereo.FlipCount() > shownEarlier && watcher.Whole(eye)) {
+        result.microseconds.push_back(std::chrono::duration<double, std::micro>(looked - announced).count());
+        break;
+      }
+      if (signaller.Moments() != moment) {
+        ++result.missed;
+        break;
+      }
+      Pause();
+    }
+    ++watched;
+  }
+  result.shown = stereo.FlipCount() - shownBefore;
+  return result;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+struct LatencyFigures {
+  double median, p99, max;
+  int missed;
+};
+std::map<std::string, LatencyFigures>& LatencyTable() {
+  static std::map<std::string, LatencyFigures> table;
+  return table;
+}
+
+// The flip cycle on the flip events, watched on the primary's pixels; with
+// `composing`, the control thread runs passes all the while.
+void FlipLatency(benchmark::State& state, Size size, bool composing) {
+  Bench& bench = Bench::Of(size);
+  TStereo& stereo = bench.stereo();
+  stereo.SetActive(true);
+  Signaller signaller;
+  if (!signaller.Valid()) {
+    state.SkipWithError("cannot open the flip events");
+    stereo.SetActive(false);
+    return;
+  }
+  ScreenWatcher watcher(stereo.LeftBitmap, stereo.RightBitmap, size.width, size.height);
+  LatencyResult result;
+  for (auto _ : state) {
+    std::atomic<bool> done{false};
+    std::thread watching([&] {
+      result = WatchMoments(signaller, watcher, stereo);
+      done = true;
+    });
+    auto due = Clock::now();
+    while (!done) {
+      due += kComposeEvery;
+      if (composing) stereo.Update(nullptr);
+      std::this_thread::sleep_until(due);
+    }
+    watching.join();
+  }
+  stereo.SetActive(false);
+
+  const LatencyFigures figures{Percentile(result.microseconds, 0.5), Percentile(result.microseconds, 0.99),
+                               Percentile(result.microseconds, 1.0), result.missed};
+  state.counters["median_us"] = figures.median;
+  state.counters["p99_us"] = figures.p99;
+  state.counters["max_us"] = figures.max;
+  state.counters["missed"] = figures.missed;
+  state.counters["shown"] = result.shown;
+  LatencyTable()[Name(size) + (composing ? " composing" : " idle")] = figures;
+}
+
+// Prints as usual and keeps each benchmark's median milliseconds.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool single = run.repetitions <= 1 && run.run_type == Run::RT_Iteration;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!single && !median) continue;
+      const double unit = run.time_unit == benchmark::kMillisecond   ? 1.0
+                          : run.time_unit == benchmark::kMicrosecond ? 1e-3
+                                                                     : 1e-6;
+      milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * unit;
+    }
+  }
+  std::map<std::string, double> milliseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunDirectory run;
+  for (const Size& size : kSizes) {
+    const std::string name = Name(size);
+    benchmark::RegisterBenchmark(("FrameMemcpy/" + name).c_str(), FrameMemcpy, size)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+    benchmark::RegisterBenchmark(("PageBuilding/" + name).c_str(), PageBuilding, size)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+    for (const bool composing : {false, true})
+      benchmark::RegisterBenchmark(("FlipLatency/" + name + (composing ? "/composing" : "/idle")).c_str(),
+                                   FlipLatency, size, composing)
+          ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  Bench::End();
+
+  std::printf("\n%-12s %12s %14s %10s\n", "screen", "memcpy ms", "pages ms", "x memcpy");
+  for (const Size& size : kSizes) {
+    const std::string name = Name(size);
+    const auto copy = reporter.milliseconds.find("FrameMemcpy/" + name);
+    const auto pages = reporter.milliseconds.find("PageBuilding/" + name);
+    if (copy == reporter.milliseconds.end() || pages == reporter.milliseconds.end()) continue;
+    std::printf("%-12s %12.3f %14.3f %10.2f\n", name.c_str(), copy->second, pages->second,
+                pages->second / copy->second);
+  }
+  std::printf("\nflip: event to whole eye image on the primary, %d moments at %.0f a second\n", kMoments,
+              kEyeImagesPerSecond);
+  std::printf("%-22s %10s %10s %10s %7s\n", "screen", "median us", "p99 us", "max us", "missed");
+  for (const auto& [name, figures] : LatencyTable())
+    std::printf("%-22s %10.1f %10.1f %10.1f %7d\n", name.c_str(), figures.median, figures.p99, figures.max,
+                figures.missed);
+  return 0;
+}
