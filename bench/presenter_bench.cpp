@@ -1,9 +1,9 @@
 // Speed of the stereo presenter on a 1920 x 1080 control with 2000 x 1500
 // eye images (32 bits): one composition pass per stereo mode and per
-// composition chosen beside the modes, one stereo
-// cursor draw, and one flip cycle with both flip events signalled, each set
-// beside a memcpy of the frame bitmap measured in the same run (the ratios
-// are printed at the end).
+// composition chosen beside the modes and one stereo
+// cursor draw, each set beside a memcpy of the frame bitmap measured in the
+// same run (the ratios are printed at the end). Page flipping's flip cycle
+// is measured on the flip events by flip_bench.
 //
 // The platform's run directory (where the named flip events live) is a
 // fresh folder of this process, so the benchmark never meets the events of
@@ -14,8 +14,6 @@
 #include <presenter/stereo.h>
 
 #include <vcl/component_loader.h>
-#include <win32/event.h>
-#include <win32/kernel.h>
 #include <win32/screen.h>
 #include <win32/settings.h>
 #include <win32/window.h>
@@ -143,25 +141,6 @@ void BM_DrawCursor(benchmark::State& state) {
   stereo.SetActive(false);
 }
 BENCHMARK(BM_DrawCursor)->ArgName("mode")->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
-
-// One flip cycle (both eyes shown) with both events signalled, run on this
-// thread while the flip thread idles.
-void BM_FlipCycle(benchmark::State& state) {
-  TStereo& stereo = Bench::Get().stereo();
-  stereo.SetMode(3);
-  stereo.SetActive(true);
-  stereo.SetActive(false);  // keeps the surfaces and show rectangles
-  HANDLE left = OpenEventA(EVENT_MODIFY_STATE, FALSE, kLeftFlipEventName);
-  HANDLE right = OpenEventA(EVENT_MODIFY_STATE, FALSE, kRightFlipEventName);
-  SetEvent(left);
-  SetEvent(right);
-  for (auto _ : state) stereo.Flip(1);
-  ResetEvent(left);
-  ResetEvent(right);
-  CloseHandle(left);
-  CloseHandle(right);
-}
-BENCHMARK(BM_FlipCycle)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // Prints as usual and keeps each benchmark's median milliseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
