@@ -11,7 +11,9 @@
 //   whole image is the latency; a moment whose image is not whole before
 //   the next moment comes is a missed event. Run once with the control
 //   thread idle and once with it composing a pass every 10 ms, as it does
-//   while a user drags an eye offset.
+//   while a user drags an eye offset; and once at 1920 x 1080 with an
+//   overlay, where a flip switches the buffer the display shows (watched in
+//   the scan-out, since the primary then holds only the overlay's key).
 //
 // The eye images have the screen's proportions to 2000 x 1500 at
 // 1920 x 1080 (the images a presenter starts with), so that the work grows
@@ -29,6 +31,7 @@
 #include <vsync/flip_events.h>
 
 #include <vcl/component_loader.h>
+#include <win32/scanout.h>
 #include <win32/screen.h>
 #include <win32/settings.h>
 #include <win32/window.h>
@@ -89,8 +92,10 @@ class RunDirectory {
 // images; page flipping selected but not active.
 class Bench {
  public:
-  explicit Bench(Size size) : size_(size) {
-    ddraw::OverrideAdapterCapabilities({1ull << 30, false});
+  // With `overlay` the adapter offers overlays, and the presenter shows the
+  // eyes by flipping its overlay chain.
+  Bench(Size size, bool overlay) : size_(size), overlay_(overlay) {
+    ddraw::OverrideAdapterCapabilities({1ull << 30, overlay});
     win32::ResetScreen(win32::ScreenMode{size.width, size.height, 32, size.width * 27 / 100, size.height * 27 / 100});
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
@@ -117,12 +122,13 @@ class Bench {
   TStereo& stereo() { return *control_->Stereo; }
   Size size() const { return size_; }
 
-  // The bench of `size`, made on first use; the one of another size goes.
-  static Bench& Of(Size size) {
+  // The bench of `size`, made on first use; the one of another kind goes.
+  static Bench& Of(Size size, bool overlay = false) {
     std::unique_ptr<Bench>& current = Current();
-    if (!current || current->size_.width != size.width || current->size_.height != size.height) {
+    if (!current || current->size_.width != size.width || current->size_.height != size.height ||
+        current->overlay_ != overlay) {
       current.reset();
-      current = std::make_unique<Bench>(size);
+      current = std::make_unique<Bench>(size, overlay);
     }
     return *current;
   }
@@ -144,6 +150,7 @@ class Bench {
   }
 
   Size size_;
+  bool overlay_;
   HWND host_ = nullptr;
   std::unique_ptr<TStereoControl> control_;
 };
@@ -214,17 +221,23 @@ class Signaller {
   std::thread thread_;
 };
 
-// Looks at the screen's pixels, under the lock every drawing operation on
-// them holds, for an eye image at the screen's top-left corner.
+// Looks for an eye image at the screen's top-left corner: on the primary's
+// pixels, under the lock every drawing operation on them holds; or, where
+// the eyes are shown on an overlay, in the scan-out (what the display shows
+// of primary and overlay).
 class ScreenWatcher {
  public:
-  ScreenWatcher(TBitmap* left, TBitmap* right, int width, int height)
-      : screen_(win32::GetScreenBuffer()), images_{left, right}, width_(width), height_(height) {}
+  ScreenWatcher(TBitmap* left, TBitmap* right, int width, int height, bool overlay)
+      : screen_(win32::GetScreenBuffer()), images_{left, right}, width_(width), height_(height), overlay_(overlay) {}
 
   // Whether the image of `eye` (0 left, 1 right) is whole on the screen.
   // Rows found whole since `Reset` are not looked at again: nothing but the
   // next flip changes them.
-  bool Whole(int eye) {
+  bool Whole(int eye) { return overlay_ ? WholeInScanOut(eye) : WholeOnPrimary(eye); }
+  void Reset() { wholeRows_ = 0; }
+
+ private:
+  bool WholeOnPrimary(int eye) {
     std::lock_guard lock(screen_->mutex);
     const std::size_t bytes = static_cast<std::size_t>(width_) * 4;
     while (wholeRows_ < height_ &&
@@ -232,12 +245,23 @@ class ScreenWatcher {
       ++wholeRows_;
     return wholeRows_ == height_;
   }
-  void Reset() { wholeRows_ = 0; }
 
- private:
+  // A flip of the overlay chain changes the whole image at once, so the
+  // first, the middle and the last row stand for all of them.
+  bool WholeInScanOut(int eye) const {
+    for (const int y : {0, height_ / 2, height_ - 1}) {
+      const win32::ScanOutImage row = win32::ScanOut(RECT{0, y, width_, y + 1});
+      const auto* expected = static_cast<const std::uint32_t*>(images_[eye]->ScanLine(y));
+      for (int x = 0; x < width_; ++x)
+        if (row.At(x, 0) != (expected[x] & 0xFFFFFF)) return false;
+    }
+    return true;
+  }
+
   win32::PixelBufferPtr screen_;
   TBitmap* images_[2];
   int width_, height_;
+  bool overlay_;
   int wholeRows_ = 0;
 };
 
@@ -315,10 +339,11 @@ std::map<std::string, LatencyFigures>& LatencyTable() {
   return table;
 }
 
-// The flip cycle on the flip events, watched on the primary's pixels; with
-// `composing`, the control thread runs passes all the while.
-void FlipLatency(benchmark::State& state, Size size, bool composing) {
-  Bench& bench = Bench::Of(size);
+// The flip cycle on the flip events, watched on the primary's pixels (or,
+// with `overlay`, in the scan-out); with `composing`, the control thread
+// runs passes all the while.
+void FlipLatency(benchmark::State& state, Size size, bool composing, bool overlay) {
+  Bench& bench = Bench::Of(size, overlay);
   TStereo& stereo = bench.stereo();
   stereo.SetActive(true);
   Signaller signaller;
@@ -327,7 +352,12 @@ void FlipLatency(benchmark::State& state, Size size, bool composing) {
     stereo.SetActive(false);
     return;
   }
-  ScreenWatcher watcher(stereo.LeftBitmap, stereo.RightBitmap, size.width, size.height);
+  if (overlay && !stereo.Overlay()) {
+    state.SkipWithError("no overlay");
+    stereo.SetActive(false);
+    return;
+  }
+  ScreenWatcher watcher(stereo.LeftBitmap, stereo.RightBitmap, size.width, size.height, overlay);
   LatencyResult result;
   for (auto _ : state) {
     std::atomic<bool> done{false};
@@ -352,7 +382,7 @@ void FlipLatency(benchmark::State& state, Size size, bool composing) {
   state.counters["max_us"] = figures.max;
   state.counters["missed"] = figures.missed;
   state.counters["shown"] = result.shown;
-  LatencyTable()[Name(size) + (composing ? " composing" : " idle")] = figures;
+  LatencyTable()[Name(size) + (composing ? " composing" : " idle") + (overlay ? ", overlay" : "")] = figures;
 }
 
 // Prints as usual and keeps each benchmark's median milliseconds.
@@ -386,9 +416,13 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
     for (const bool composing : {false, true})
       benchmark::RegisterBenchmark(("FlipLatency/" + name + (composing ? "/composing" : "/idle")).c_str(),
-                                   FlipLatency, size, composing)
+                                   FlipLatency, size, composing, false)
           ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   }
+  // Where the adapter offers an overlay, a flip switches which buffer the
+  // display shows instead of copying the image.
+  benchmark::RegisterBenchmark("FlipLatency/1920x1080/idle/overlay", FlipLatency, Size{1920, 1080}, false, true)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RecordingReporter reporter;
