@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace page_rows {
 namespace {
 
@@ -35,6 +39,43 @@ class LockedSurface {
 
 constexpr std::size_t kPixelBytes = 4;
 
+// A window of at least this many bytes is written past the cache: it would
+// only push out what the cache holds, and the blit onto the shown surface
+// reads it from memory either way. A smaller one stays in the cache for
+// that blit.
+constexpr std::size_t kStreamedBytes = std::size_t{4} << 20;
+
+// memcpy, but for a destination that is written without being read into
+// the cache first. The caller ends its rows with EndStreaming.
+void StreamRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+#if defined(__SSE2__)
+  std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
+  head = std::min(head, bytes);
+  std::memcpy(to, from, head);
+  to += head;
+  from += head;
+  bytes -= head;
+  for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+  }
+#endif
+  std::memcpy(to, from, bytes);
+}
+
+// Orders the streamed stores before whatever the thread does next.
+void EndStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
 }  // namespace
 
 bool HoldsEyePixels(IDirectDrawSurface4* surface) {
@@ -57,11 +98,17 @@ bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDraw
   const int bottom = std::min({height, to.Height(), eye->Height() - from.y});
   if (left >= right) return true;
   const std::size_t rowBytes = static_cast<std::size_t>(right - left) * kPixelBytes;
+  const bool streamed = rowBytes * static_cast<std::size_t>(std::max(0, bottom - top)) >= kStreamedBytes;
   for (int y = top; y < bottom; ++y) {
     const auto* eyeRow = static_cast<const std::uint8_t*>(eye->ScanLine(y + from.y));
-    std::memcpy(to.Row(y) + static_cast<std::size_t>(left) * kPixelBytes,
-                eyeRow + static_cast<std::size_t>(left + from.x) * kPixelBytes, rowBytes);
+    std::uint8_t* pageAt = to.Row(y) + static_cast<std::size_t>(left) * kPixelBytes;
+    const std::uint8_t* eyeAt = eyeRow + static_cast<std::size_t>(left + from.x) * kPixelBytes;
+    if (streamed)
+      StreamRow(pageAt, eyeAt, rowBytes);
+    else
+      std::memcpy(pageAt, eyeAt, rowBytes);
   }
+  if (streamed) EndStreaming();
   return true;
 }
 

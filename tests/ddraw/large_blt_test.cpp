@@ -18,9 +18,10 @@ std::uint32_t PatternAt(int x, int y, std::uint32_t tag) {
 
 class LargeBltTest : public DirectDrawTest {
  protected:
-  static constexpr int kWidth = 1024, kHeight = 768;  // 3 MB at 32 bits: several bands
+  // Large enough for bands at every pixel width (about 10 MB at 32 bits).
+  static constexpr int kWidth = 2048, kHeight = 1200;
 
-  void SetUp() override { Start(win32::ScreenMode{kWidth, kHeight, 32, 400, 300}, {64u << 20, false}); }
+  void SetUp() override { Start(win32::ScreenMode{kWidth, kHeight, 32, 400, 300}, {128u << 20, false}); }
 
   // Writes the pattern of `tag` (cut to the surface's pixel width) through
   // Lock.
@@ -71,9 +72,9 @@ TEST_F(LargeBltTest, APlainCopyPutsEveryRowWhereASmallCopyWould) {
   };
   const Case cases[] = {
       {"32 bits, whole", Rgb(32, 0xFF0000, 0xFF00, 0xFF), {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}},
-      {"32 bits, moved", Rgb(32, 0xFF0000, 0xFF00, 0xFF), {3, 5, 1000, 760}, {17, 1, 1014, 756}},
-      {"24 bits, moved", Rgb(24, 0xFF0000, 0xFF00, 0xFF), {1, 2, 1021, 767}, {2, 0, 1022, 765}},
-      {"16 bits, moved", Rgb(16, 0xF800, 0x07E0, 0x001F), {0, 9, 1023, 700}, {1, 0, 1024, 691}},
+      {"32 bits, moved", Rgb(32, 0xFF0000, 0xFF00, 0xFF), {3, 5, 2000, 1190}, {17, 1, 2014, 1186}},
+      {"24 bits, moved", Rgb(24, 0xFF0000, 0xFF00, 0xFF), {1, 2, 2045, 1199}, {2, 0, 2046, 1197}},
+      {"16 bits, moved", Rgb(16, 0xF800, 0x07E0, 0x001F), {0, 9, 2047, 1200}, {1, 0, 2048, 1191}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +99,7 @@ TEST_F(LargeBltTest, AClippedCopyOntoThePrimaryFillsEachClipRectangleAndNothingE
   Ref<IDirectDrawClipper> clipper;
   ASSERT_EQ(DirectDrawCreateClipper(0, clipper.out(), nullptr), DD_OK);
   // Rectangles side by side on the same rows, and one below them all.
-  const std::vector<RECT> rects = {{0, 0, 300, 400}, {300, 100, 1024, 400}, {10, 400, 1000, 768}};
+  const std::vector<RECT> rects = {{0, 0, 600, 500}, {600, 100, 2048, 500}, {10, 500, 2000, 1200}};
   std::vector<BYTE> storage(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
   auto* list = reinterpret_cast<RGNDATA*>(storage.data());
   list->rdh.dwSize = sizeof(RGNDATAHEADER);

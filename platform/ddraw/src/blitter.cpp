@@ -97,9 +97,11 @@ RowMove MoveOf(win32::PixelBuffer& dest, const RECT& to, const win32::PixelBuffe
                  to.bottom - to.top};
 }
 
-// Below this many bytes a copy is not worth an engine's wake-up; a large
-// one goes in bands of about this size, so that the engines that wake late
-// still find bands to take.
+// Below this many bytes a copy stays on the calling thread, through the
+// cache: it is not worth the engines' wake-up, and what it writes is likely
+// to be read again soon. A larger one goes in bands of about kBandBytes, so
+// that the engines that wake late still find bands to take.
+constexpr std::size_t kBandedBytes = std::size_t{4} << 20;
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 constexpr long long kMaxBandsPerThread = 4;
 
@@ -146,7 +148,7 @@ void MoveRows(const std::vector<RowMove>& moves) {
     bytes += m.bytes * static_cast<std::size_t>(m.rows);
     rows += m.rows;
   }
-  if (bytes < kBandBytes) {
+  if (bytes < kBandedBytes) {
     for (const RowMove& m : moves)
       for (int i = 0; i < m.rows; ++i) std::memcpy(m.to + i * m.toStride, m.from + i * m.fromStride, m.bytes);
     return;
