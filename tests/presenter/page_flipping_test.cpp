@@ -323,6 +323,39 @@ TEST_F(PageFlippingTest, APassCopiesTheEyeWindowIntoThePageAndThePageOntoTheShow
   }
 }
 
+// On a screen whose pages are several megabytes, the window is written
+// past the cache and the page reaches its shown surface through the blit
+// engines; the pixels are those of a small page.
+class LargePageFlippingTest : public PageFlippingTest {
+ protected:
+  LargePageFlippingTest() {
+    screenWidth_ = 1024;
+    screenHeight_ = 768;
+  }
+};
+
+TEST_F(LargePageFlippingTest, ALargePageWindowIsCopiedAsASmallOneIs) {
+  Activate(3);
+  ASSERT_EQ(Stereo().PageWidth(), 1280);
+  const int width = Stereo().PageWidth();
+  for (const TPoint offset : {TPoint{0, 0}, TPoint{-1500, -1000}}) {
+    SCOPED_TRACE(testing::Message() << "offset " << offset.x << ", " << offset.y);
+    Stereo().SetLeftDx(offset.x);
+    Stereo().SetLeftDy(offset.y);
+    const std::vector<Pixel> before = SurfacePixels(Stereo().LeftPage());
+    Stereo().Update(nullptr);
+    const TRect pos = Stereo().LeftBufPos();
+    std::vector<Pixel> expected = before;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const int x = static_cast<int>(i) % width + pos.left;
+      const int y = static_cast<int>(i) / width + pos.top;
+      if (x < 2000 && y < 1500) expected[i] = LeftAt(x, y);
+    }
+    EXPECT_TRUE(SurfacePixels(Stereo().LeftPage()) == expected);
+    EXPECT_TRUE(SurfacePixels(Stereo().LeftShown()) == expected);
+  }
+}
+
 TEST_F(PageFlippingTest, IconsAreDrawnIntoThePages) {
   TBitmap left, right;
   MakeIcon(&left, 8, 0x00FF00);

@@ -39,13 +39,15 @@ std::string Describe(Pixel pixel) {
 void PresenterTest::SetUp() {
   IsolateProcess();
   win32::ScreenMode mode = kScreen;
+  mode.width = screenWidth_;
+  mode.height = screenHeight_;
   mode.bitsPerPixel = bitsPerPixel_;
   ASSERT_TRUE(win32::ResetScreen(mode));
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.lpszClassName = kHostClass;
   RegisterClassA(&windowClass);  // may exist from an earlier test
-  host_ = CreateWindowExA(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, kScreen.width, kScreen.height,
+  host_ = CreateWindowExA(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, screenWidth_, screenHeight_,
                           nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(host_, nullptr);
   control_ = std::make_unique<TStereoControl>(nullptr);

@@ -88,6 +88,8 @@ class PresenterTest : public ::testing::Test {
 
   // The screen's depth for the next SetUp.
   int bitsPerPixel_ = 32;
+  // The screen's size for the next SetUp.
+  int screenWidth_ = kScreen.width, screenHeight_ = kScreen.height;
   std::unique_ptr<TStereoControl> control_;
   HWND host_ = nullptr;
 };

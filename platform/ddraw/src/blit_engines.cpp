@@ -9,7 +9,8 @@
 namespace ddraw::blit {
 namespace {
 
-// Beyond four the copies are held by the memory, not by the threads.
+// Beyond four threads (three engines and the caller) a copy is held by the
+// memory, not by the threads.
 constexpr int kMaxEngines = 3;
 
 // One copy in progress: the bands not yet taken and those not yet done.
