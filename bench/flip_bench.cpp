@@ -179,11 +179,11 @@ void PageBuilding(benchmark::State& state, Size size) {
 }
 
 // Announces the eye moments, right first, at a steady rate against absolute
-// deadlines, and publishes each one's number and time just before its
-// event is set.
+// deadlines, and publishes each one's number, its time and the eye images
+// the presenter had shown by then, just before its event is set.
 class Signaller {
  public:
-  Signaller() : events_(vsync::FlipEvents::Open()) {
+  explicit Signaller(const TStereo& stereo) : stereo_(stereo), events_(vsync::FlipEvents::Open()) {
     events_.ResetBoth();
     thread_ = std::thread([this] { Run(); });
   }
@@ -197,6 +197,7 @@ class Signaller {
   // Moments announced so far; the time of the last one.
   std::uint64_t Moments() const { return moments_.load(std::memory_order_acquire); }
   Clock::time_point LastMoment() const { return Clock::time_point(Clock::duration(last_.load())); }
+  int ShownAtLastMoment() const { return shown_.load(); }
 
  private:
   void Run() {
@@ -206,6 +207,7 @@ class Signaller {
     vsync::Eye eye = vsync::Eye::kRight;
     while (!stop_) {
       std::this_thread::sleep_until(due);
+      shown_ = stereo_.FlipCount();
       last_ = Clock::now().time_since_epoch().count();
       moments_.fetch_add(1, std::memory_order_release);
       events_.Announce(eye);
@@ -214,8 +216,10 @@ class Signaller {
     }
   }
 
+  const TStereo& stereo_;
   vsync::FlipEvents events_;
   std::atomic<bool> stop_{false};
+  std::atomic<int> shown_{0};
   std::atomic<std::uint64_t> moments_{0};
   std::atomic<Clock::rep> last_{0};
   std::thread thread_;
@@ -284,8 +288,9 @@ void Pause() {
 }
 
 // Watches kMoments moments on the thread it runs on. A moment's image counts
-// as come once it is whole on the screen and the presenter counted it shown
-// (the screen may still hold that eye from a missed moment before).
+// as come once it is whole on the screen and the presenter counted an image
+// shown since the moment (the screen may still hold that eye from a missed
+// moment before).
 LatencyResult WatchMoments(const Signaller& signaller, ScreenWatcher& watcher, TStereo& stereo) {
   LatencyResult result;
   // Let a moment or two pass so that the cycle runs in step.
@@ -294,7 +299,6 @@ LatencyResult WatchMoments(const Signaller& signaller, ScreenWatcher& watcher, T
   seen = signaller.Moments();
   const int shownBefore = stereo.FlipCount();
   for (int watched = 0; watched < kMoments;) {
-    const int shownEarlier = stereo.FlipCount();
     const std::uint64_t moment = signaller.Moments();
     if (moment == seen) {
       Pause();
@@ -302,6 +306,7 @@ LatencyResult WatchMoments(const Signaller& signaller, ScreenWatcher& watcher, T
     }
     seen = moment;
     const Clock::time_point announced = signaller.LastMoment();
+    const int shownEarlier = signaller.ShownAtLastMoment();
     // Moments count from 1, the first one the right eye's.
     const int eye = moment % 2 == 1 ? 1 : 0;
     watcher.Reset();
@@ -346,7 +351,7 @@ void FlipLatency(benchmark::State& state, Size size, bool composing, bool overla
   Bench& bench = Bench::Of(size, overlay);
   TStereo& stereo = bench.stereo();
   stereo.SetActive(true);
-  Signaller signaller;
+  Signaller signaller(stereo);
   if (!signaller.Valid()) {
     state.SkipWithError("cannot open the flip events");
     stereo.SetActive(false);
