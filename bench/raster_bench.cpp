@@ -2,7 +2,8 @@
 // z-buffered, Gouraud-shaded torus, beside Mesa's llvmpipe (through OSMesa,
 // when built with it) drawing the same scene with the same states.
 //
-// The table runs every target size (640x480, 1024x768, 1920x1080) by every
+// The table runs every target size (640x480, 1024x768, 1920x1080, and
+// 3840x2160 for the growth of the cost with the pixel count) by every
 // tessellation (about 12k, 50k and 200k triangles), each on one thread and on
 // all the processor's threads, for both renderers. llvmpipe takes its thread
 // count once per process from LP_NUM_THREADS, so its all-threads column runs
@@ -43,7 +44,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 struct Size {
   int width, height;
 };
-constexpr Size kSizes[] = {{640, 480}, {1024, 768}, {1920, 1080}};
+constexpr Size kSizes[] = {{640, 480}, {1024, 768}, {1920, 1080}, {3840, 2160}};
+constexpr Size kSmallest = kSizes[0], kLargest = kSizes[3];
 
 // Rings and sides of the torus: 2 * rings * sides triangles.
 struct Tessellation {
@@ -406,6 +408,20 @@ void PrintTable(const std::map<std::string, double>& ms, int allThreads) {
                   cell(m1).c_str(), ratio(r1, m1).c_str(), cell(rn).c_str(), cell(mn).c_str(),
                   ratio(rn, mn).c_str());
     }
+  // The cost of the largest target over the smallest, beside the pixel count's
+  // growth, which it should not exceed.
+  const double pixels = static_cast<double>(kLargest.width) * kLargest.height / (kSmallest.width * kSmallest.height);
+  std::printf("\nGrowth %dx%d over %dx%d (pixels x%.1f)\n", kLargest.width, kLargest.height, kSmallest.width,
+              kSmallest.height, pixels);
+  std::printf("%-5s | %8s %8s | %8s %8s\n", "tris", "raster1", "llvm1", "rasterN", "llvmN");
+  for (const Tessellation& t : kTessellations) {
+    auto growth = [&](const char* renderer, const char* threads) {
+      return ratio(TableName(renderer, kLargest, t, threads), TableName(renderer, kSmallest, t, threads));
+    };
+    std::printf("%-5s | %8s %8s | %8s %8s\n", t.name, growth("raster", "1 thread").c_str(),
+                growth("llvmpipe", "1 thread").c_str(), growth("raster", "all threads").c_str(),
+                growth("llvmpipe", "all threads").c_str());
+  }
 }
 
 }  // namespace
