@@ -68,19 +68,6 @@ struct Edge {
     }
   }
 
-  // Moves down `rows` rows at once, to the same state as that many NextRow.
-  void Skip(std::int64_t rows) {
-    if (kind == kRows) {
-      f += fStep * rows;
-      return;
-    }
-    q += qStep * rows;
-    r += rStep * rows;  // 0 <= rStep < d keeps r from going negative
-    const std::int64_t carry = r / d;
-    q += carry;
-    r -= carry * d;
-  }
-
   void NextRow() {
     if (kind == kRows) {
       f += fStep;
@@ -97,17 +84,10 @@ struct Edge {
 
 }  // namespace
 
-void Rasterizer::SetRowShare(int share, int shares) {
-  assert(shares >= 1 && share >= 0 && share < shares);
-  share_ = share;
-  shares_ = shares;
-}
-
-int Rasterizer::NextOwnedRow(int y) const {
-  if (shares_ == 1) return y;
-  const int band = y / kBandRows;
-  const int ahead = (share_ - band % shares_ + shares_) % shares_;
-  return ahead == 0 ? y : (band + ahead) * kBandRows;
+void Rasterizer::SetBand(int first, int last) {
+  assert(first <= last);
+  bandFirst_ = first;
+  bandLast_ = last;
 }
 
 void Rasterizer::SetScissor(int left, int top, int right, int bottom) {
@@ -123,15 +103,15 @@ std::int64_t Rasterizer::DoubleArea(const RasterVertex& a, const RasterVertex& b
          (static_cast<std::int64_t>(c.x) - a.x) * (static_cast<std::int64_t>(b.y) - a.y);
 }
 
-bool Rasterizer::TriangleBands(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
-                               int* last) const {
+bool Rasterizer::TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
+                              int* last) const {
   const std::int64_t minY = std::min({a.y, b.y, c.y});
   const std::int64_t maxY = std::max({a.y, b.y, c.y});
   const std::int64_t yStart = std::max<std::int64_t>(top_, CeilDiv(minY - 8, 16));
   const std::int64_t yEnd = std::min<std::int64_t>(bottom_ - 1, FloorDiv(maxY - 8, 16));
   if (yStart > yEnd) return false;
-  *first = static_cast<int>(yStart / kBandRows);
-  *last = static_cast<int>(yEnd / kBandRows);
+  *first = static_cast<int>(yStart);
+  *last = static_cast<int>(yEnd);
   return true;
 }
 
@@ -156,8 +136,10 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   const std::int64_t xStart = std::max<std::int64_t>(left_, CeilDiv(minX - 8, 16));
   const std::int64_t xEnd = std::min<std::int64_t>(right_ - 1, FloorDiv(maxX - 8, 16));
   if (yStart > yEnd || xStart > xEnd) return;
-  int y = NextOwnedRow(yStart);
-  if (y > yEnd) return;
+  // The rows of the band, of those.
+  int y = std::max(yStart, bandFirst_);
+  const int yLast = std::min(yEnd, bandLast_);
+  if (y > yLast) return;
 
   // Attribute planes: a(x, y) = a0 + dadx (x - x0) + dady (y - y0), taken
   // at pixel centres from the first row and column that can be covered.
@@ -183,33 +165,25 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   // The edges start at the first row drawn; they would reach the same state
   // from yStart, as they are exact.
   Edge edges[3] = {Edge(*v0, *v1, y), Edge(*v1, *v2, y), Edge(*v2, *v0, y)};
-  for (;;) {
-    const int bandEnd = shares_ == 1 ? yEnd : std::min(yEnd, (y / kBandRows + 1) * kBandRows - 1);
-    for (; y <= bandEnd; ++y) {
-      std::int64_t lo = xStart, hi = xEnd;
-      for (const Edge& e : edges) e.Limit(lo, hi);
-      // The row's span in runs that fill up the batch.
-      for (int x = static_cast<int>(lo); x <= hi;) {
-        const int run = std::min(static_cast<int>(hi) - x + 1, kBatch - n);
-        for (int i = 0; i < run; ++i) {
-          f.x[n + i] = x + i;
-          f.y[n + i] = y;
-        }
-        n += run;
-        x += run;
-        if (n == kBatch) {
-          f.count = n;
-          pipeline_->Shade(planes, f);
-          n = 0;
-        }
+  for (; y <= yLast; ++y) {
+    std::int64_t lo = xStart, hi = xEnd;
+    for (const Edge& e : edges) e.Limit(lo, hi);
+    // The row's span in runs that fill up the batch.
+    for (int x = static_cast<int>(lo); x <= hi;) {
+      const int run = std::min(static_cast<int>(hi) - x + 1, kBatch - n);
+      for (int i = 0; i < run; ++i) {
+        f.x[n + i] = x + i;
+        f.y[n + i] = y;
       }
-      for (Edge& e : edges) e.NextRow();
+      n += run;
+      x += run;
+      if (n == kBatch) {
+        f.count = n;
+        pipeline_->Shade(planes, f);
+        n = 0;
+      }
     }
-    if (y > yEnd) break;
-    const int next = NextOwnedRow(y);
-    if (next > yEnd) break;
-    for (Edge& e : edges) e.Skip(next - y);
-    y = next;
+    for (Edge& e : edges) e.NextRow();
   }
   if (n > 0) {
     f.count = n;
@@ -218,7 +192,7 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
 }
 
 void Rasterizer::Fragment(int x, int y, const float* attr) {
-  if (x < left_ || x >= right_ || y < top_ || y >= bottom_ || !OwnsRow(y)) return;
+  if (x < left_ || x >= right_ || y < top_ || y >= bottom_ || y < bandFirst_ || y > bandLast_) return;
   Planes planes;
   planes.originX = x;
   planes.originY = y;
