@@ -1,7 +1,6 @@
 #include <raster/renderer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +35,9 @@ constexpr std::size_t kPrimitivesToShare = 256;
 // at least kMinBandRows rows.
 constexpr int kBandsPerShare = 4;
 constexpr int kMinBandRows = 8;
+
+// Other work of a shared draw or clear goes in this many parts per thread.
+constexpr int kPartsPerShare = 2;
 
 // Threads share work over rows only where each gets this many.
 constexpr int kRowsPerShare = 32;
@@ -101,7 +103,6 @@ struct Reach {
 struct Bins {
   int bands = 0, bandRows = 0, slices = 0;
   std::vector<std::vector<std::uint32_t>> lists;  // slice by slice, band by band
-  std::atomic<int> next{0};                       // the next band to be taken
 
   // Empty lists (keeping their memory) for `slices` slices of `rows` rows in
   // `bands` bands or a few more.
@@ -111,12 +112,17 @@ struct Bins {
     slices = sliceCount;
     if (lists.size() < static_cast<std::size_t>(bands * slices)) lists.resize(static_cast<std::size_t>(bands * slices));
     for (auto& list : lists) list.clear();
-    next.store(0, std::memory_order_relaxed);
   }
   std::vector<std::uint32_t>& List(int slice, int band) {
     return lists[static_cast<std::size_t>(slice * bands + band)];
   }
 };
+
+// Items first .. last - 1 of n are part `part` of `parts` equal parts.
+void PartOf(std::size_t n, int part, int parts, std::size_t* first, std::size_t* last) {
+  *first = n * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+  *last = n * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+}
 
 // Indices 0, 1, 2, ... for draws without an index array.
 struct SequentialIndices {
@@ -174,7 +180,7 @@ struct Renderer::Impl {
   template <typename Indices>
   void SortIntoBands(int slice, std::size_t first, std::size_t last, PrimitiveType type, const Indices& indices);
   template <typename Indices>
-  void DrawBands(Lane& lane, PrimitiveType type, const Indices& indices);
+  void DrawBands(Lane& lane, detail::WorkCounter& bands, PrimitiveType type, const Indices& indices);
 
   bool Culled(std::int64_t doubleArea) const {
     if (states.cull == CullMode::Clockwise) return doubleArea > 0;
@@ -477,8 +483,9 @@ void Renderer::Impl::SortIntoBands(int slice, std::size_t first, std::size_t las
 
 // Takes bands while any are left and draws each one's triangles.
 template <typename Indices>
-void Renderer::Impl::DrawBands(Lane& lane, PrimitiveType type, const Indices& indices) {
-  for (int band; (band = bins.next.fetch_add(1, std::memory_order_relaxed)) < bins.bands;) {
+void Renderer::Impl::DrawBands(Lane& lane, detail::WorkCounter& bands, PrimitiveType type,
+                               const Indices& indices) {
+  for (int band; (band = bands.Take()) >= 0;) {
     SetBand(lane, band);
     for (int slice = 0; slice < bins.slices; ++slice)
       for (const std::uint32_t t : bins.List(slice, band)) {
@@ -509,47 +516,53 @@ void Renderer::Impl::Draw(Renderer& r, PrimitiveType type, std::span<const V> ve
     return;
   }
 
-  // Every share prepares a slice of the vertices; once all are done, every
-  // share sorts a slice of the triangles into bands; and then the shares
-  // take the bands and draw the primitives that reach each, in their order.
+  // The threads prepare the vertices, part by part; once all are done, they
+  // sort the triangles into bands, slice by slice; and then they take the
+  // bands and draw the primitives that reach each, in their order.
   ShareLanes(shares);
-  auto slice = [&](std::size_t n, int share, std::size_t* first, std::size_t* last) {
-    *first = n * static_cast<std::size_t>(share) / static_cast<std::size_t>(shares);
-    *last = n * static_cast<std::size_t>(share + 1) / static_cast<std::size_t>(shares);
-  };
-  auto prepare = [&](int share) {
-    if (share >= shares) return;
-    std::size_t first, last;
-    slice(vertices.size(), share, &first, &last);
-    PrepareVertices(vertices, first, last);
+  const int parts = kPartsPerShare * shares;
+  detail::WorkCounter vertexParts(parts);
+  auto prepare = [&](int) {
+    for (int part; (part = vertexParts.Take()) >= 0;) {
+      std::size_t first, last;
+      PartOf(vertices.size(), part, parts, &first, &last);
+      PrepareVertices(vertices, first, last);
+    }
   };
   pool->Run(prepare);
   const int rows = r.color_.height;
   if (triangles == 0) {
-    // Lines and points: one band for each share, every primitive in each.
+    // Lines and points: a band for each share, every primitive in each.
     bins.Reset(rows, shares, 0);
+    detail::WorkCounter bands(bins.bands);
     auto draw = [&](int share) {
       if (share >= shares) return;
-      SetBand(*lanes[share], share);
-      Primitives(*lanes[share], type, indices);
-      lanes[share]->rasterizer.ClearBand();
+      Lane& lane = *lanes[share];
+      for (int band; (band = bands.Take()) >= 0;) {
+        SetBand(lane, band);
+        Primitives(lane, type, indices);
+      }
+      lane.rasterizer.ClearBand();
     };
     pool->Run(draw);
     return;
   }
   // Filled faces go to a few bands each; outlines and points go to all, so
   // they get fewer.
-  const int bands = states.fill == FillMode::Solid ? kBandsPerShare * shares : shares;
-  bins.Reset(rows, std::min(bands, rows / kMinBandRows), shares);
-  auto sort = [&](int share) {
-    if (share >= shares) return;
-    std::size_t first, last;
-    slice(triangles, share, &first, &last);
-    SortIntoBands(share, first, last, type, indices);
+  const int bandCount = states.fill == FillMode::Solid ? kBandsPerShare * shares : shares;
+  bins.Reset(rows, std::min(bandCount, rows / kMinBandRows), parts);
+  detail::WorkCounter slices(parts);
+  auto sort = [&](int) {
+    for (int slice; (slice = slices.Take()) >= 0;) {
+      std::size_t first, last;
+      PartOf(triangles, slice, parts, &first, &last);
+      SortIntoBands(slice, first, last, type, indices);
+    }
   };
   pool->Run(sort);
+  detail::WorkCounter bands(bins.bands);
   auto draw = [&](int share) {
-    if (share < shares) DrawBands(*lanes[share], type, indices);
+    if (share < shares) DrawBands(*lanes[share], bands, type, indices);
   };
   pool->Run(draw);
 }
@@ -583,14 +596,17 @@ void Renderer::ForRowBands(const PixelRect& rect, const std::function<void(const
     fill(rect);
     return;
   }
-  auto part = [&](int share) {
-    if (share >= shares) return;
-    PixelRect band = rect;
-    band.top = rect.top + static_cast<int>(std::int64_t{rows} * share / shares);
-    band.bottom = rect.top + static_cast<int>(std::int64_t{rows} * (share + 1) / shares);
-    fill(band);
+  const int parts = kPartsPerShare * shares;
+  detail::WorkCounter work(parts);
+  auto fillParts = [&](int) {
+    for (int part; (part = work.Take()) >= 0;) {
+      PixelRect band = rect;
+      band.top = rect.top + static_cast<int>(std::int64_t{rows} * part / parts);
+      band.bottom = rect.top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts);
+      fill(band);
+    }
   };
-  impl_->pool->Run(part);
+  impl_->pool->Run(fillParts);
 }
 
 void Renderer::SetThreadCount(int count) { impl_->threads = std::clamp(count, 1, 64); }
