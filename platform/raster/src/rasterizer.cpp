@@ -97,12 +97,6 @@ void Rasterizer::SetScissor(int left, int top, int right, int bottom) {
   bottom_ = bottom;
 }
 
-std::int64_t Rasterizer::DoubleArea(const RasterVertex& a, const RasterVertex& b,
-                                    const RasterVertex& c) {
-  return (static_cast<std::int64_t>(b.x) - a.x) * (static_cast<std::int64_t>(c.y) - a.y) -
-         (static_cast<std::int64_t>(c.x) - a.x) * (static_cast<std::int64_t>(b.y) - a.y);
-}
-
 bool Rasterizer::TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
                               int* last) const {
   const std::int64_t minY = std::min({a.y, b.y, c.y});

@@ -46,8 +46,10 @@ class Rasterizer {
 
   // Twice the signed area in 1/256 pixel units: positive when a, b, c run
   // clockwise on the screen (y down).
-  static std::int64_t DoubleArea(const RasterVertex& a, const RasterVertex& b,
-                                 const RasterVertex& c);
+  static std::int64_t DoubleArea(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    return (static_cast<std::int64_t>(b.x) - a.x) * (static_cast<std::int64_t>(c.y) - a.y) -
+           (static_cast<std::int64_t>(c.x) - a.x) * (static_cast<std::int64_t>(b.y) - a.y);
+  }
 
   // The rows of the scissor from first to last that a triangle may cover;
   // false when it covers none.
