@@ -23,64 +23,65 @@ inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-
 // A < 0 from above, and the bound is floor(N / D) for an N that changes by a
 // fixed M per row: quotient and remainder are stepped like Bresenham's line,
 // exact and without a division per row. A horizontal edge (A == 0) bounds no
-// x but admits or rejects whole rows.
-struct Edge {
-  enum Kind { kLower, kUpper, kRows } kind = kRows;
-  std::int64_t q = 0, r = 0, qStep = 0, rStep = 0, d = 1;
-  std::int64_t f = 0, fStep = 0;
+// x but admits or rejects whole rows: a range of them, fixed before the
+// walk (see RowsOfHorizontalEdge).
+//
+// Top and left edges own the centres that lie exactly on them; the others
+// need E > 0, that is E - 1 >= 0 in integers.
+inline std::int64_t EdgeBias(std::int64_t A, std::int64_t B) { return (A > 0 || (A == 0 && B > 0)) ? 0 : -1; }
 
-  Edge(const RasterVertex& a, const RasterVertex& b, int firstRow) {
+struct EdgeBound {
+  std::int64_t q, r, qStep, rStep, d;
+
+  // A bound that never binds: below every x (lower) or above it (upper).
+  static EdgeBound None(bool lower) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    return {lower ? -kFar : kFar, 0, 0, 0, 1};
+  }
+
+  // The bound of the non-horizontal edge a-b at the centres of `firstRow`.
+  static EdgeBound Of(const RasterVertex& a, const RasterVertex& b, int firstRow) {
     const std::int64_t A = static_cast<std::int64_t>(a.y) - b.y;
     const std::int64_t B = static_cast<std::int64_t>(b.x) - a.x;
-    // Top and left edges own the centres that lie exactly on them; the
-    // others need E > 0, that is E - 1 >= 0 in integers.
-    const std::int64_t bias = (A > 0 || (A == 0 && B > 0)) ? 0 : -1;
-    f = A * (8 - a.x) + B * (16 * static_cast<std::int64_t>(firstRow) + 8 - a.y) + bias;
-    fStep = 16 * B;
-    if (A == 0) {
-      kind = kRows;
-      return;
-    }
-    std::int64_t n, m;
+    assert(A != 0);
+    const std::int64_t f =
+        A * (8 - a.x) + B * (16 * static_cast<std::int64_t>(firstRow) + 8 - a.y) + EdgeBias(A, B);
+    const std::int64_t fStep = 16 * B;
+    std::int64_t n, m, d;
     if (A > 0) {  // x >= ceil(-F / 16A)
-      kind = kLower;
       d = 16 * A;
       n = -f + d - 1;
       m = -fStep;
     } else {      // x <= floor(F / -16A)
-      kind = kUpper;
       d = -16 * A;
       n = f;
       m = fStep;
     }
-    q = FloorDiv(n, d);
-    r = n - q * d;
-    qStep = FloorDiv(m, d);
-    rStep = m - qStep * d;
+    const std::int64_t q = FloorDiv(n, d), qStep = FloorDiv(m, d);
+    return {q, n - q * d, qStep, m - qStep * d, d};
   }
 
-  // Narrows [lo, hi] to this edge's part of the current row.
-  void Limit(std::int64_t& lo, std::int64_t& hi) const {
-    switch (kind) {
-      case kLower: lo = std::max(lo, q); break;
-      case kUpper: hi = std::min(hi, q); break;
-      case kRows: if (f < 0) hi = lo - 1; break;
-    }
-  }
-
+  // Steps to the next row, without a branch: the carry of the remainder
+  // into the quotient is data, not control.
   void NextRow() {
-    if (kind == kRows) {
-      f += fStep;
-      return;
-    }
-    q += qStep;
     r += rStep;
-    if (r >= d) {
-      r -= d;
-      ++q;
-    }
+    const std::int64_t carry = r >= d;
+    q += qStep + carry;
+    r -= d & -carry;
   }
 };
+
+// Narrows rows [*first, *last] to those whose centres the horizontal edge
+// a-b admits: E = B (16 y + 8 - a.y) + bias >= 0, which holds from a row
+// down when B > 0 (bias 0) and up to a row when B < 0 (bias -1, so
+// 16 y + 8 - a.y <= -1).
+void RowsOfHorizontalEdge(const RasterVertex& a, const RasterVertex& b, int* first, int* last) {
+  const std::int64_t B = static_cast<std::int64_t>(b.x) - a.x;
+  if (B > 0)
+    *first = static_cast<int>(std::max<std::int64_t>(*first, CeilDiv(std::int64_t{a.y} - 8, 16)));
+  else
+    *last = static_cast<int>(std::min<std::int64_t>(*last, FloorDiv(std::int64_t{a.y} - 9, 16)));
+}
 
 }  // namespace
 
@@ -132,7 +133,7 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   if (yStart > yEnd || xStart > xEnd) return;
   // The rows of the band, of those.
   int y = std::max(yStart, bandFirst_);
-  const int yLast = std::min(yEnd, bandLast_);
+  int yLast = std::min(yEnd, bandLast_);
   if (y > yLast) return;
 
   // Attribute planes: a(x, y) = a0 + dadx (x - x0) + dady (y - y0), taken
@@ -156,12 +157,27 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
 
   Fragments& f = batch_;
   int n = 0;
-  // The edges start at the first row drawn; they would reach the same state
-  // from yStart, as they are exact.
-  Edge edges[3] = {Edge(*v0, *v1, y), Edge(*v1, *v2, y), Edge(*v2, *v0, y)};
+  // Horizontal edges take whole rows away; the others bound each row's
+  // span, at most two from below and two from above (the A of the three
+  // edges sum to 0), the missing ones by bounds that never bind. They start
+  // at the first row drawn; they would reach the same state from yStart, as
+  // they are exact.
+  const RasterVertex* const ends[3][2] = {{v0, v1}, {v1, v2}, {v2, v0}};
+  for (const auto& e : ends)
+    if (e[0]->y == e[1]->y) RowsOfHorizontalEdge(*e[0], *e[1], &y, &yLast);
+  if (y > yLast) return;
+  EdgeBound lower[2] = {EdgeBound::None(true), EdgeBound::None(true)};
+  EdgeBound upper[2] = {EdgeBound::None(false), EdgeBound::None(false)};
+  int lowers = 0, uppers = 0;
+  for (const auto& e : ends) {
+    if (e[0]->y == e[1]->y) continue;
+    const bool isLower = e[0]->y > e[1]->y;  // A > 0
+    assert((isLower ? lowers : uppers) < 2);
+    (isLower ? lower[lowers++] : upper[uppers++]) = EdgeBound::Of(*e[0], *e[1], y);
+  }
   for (; y <= yLast; ++y) {
-    std::int64_t lo = xStart, hi = xEnd;
-    for (const Edge& e : edges) e.Limit(lo, hi);
+    const std::int64_t lo = std::max({xStart, lower[0].q, lower[1].q});
+    const std::int64_t hi = std::min({xEnd, upper[0].q, upper[1].q});
     // The row's span in runs that fill up the batch.
     for (int x = static_cast<int>(lo); x <= hi;) {
       const int run = std::min(static_cast<int>(hi) - x + 1, kBatch - n);
@@ -177,7 +193,8 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
         n = 0;
       }
     }
-    for (Edge& e : edges) e.NextRow();
+    for (EdgeBound& e : lower) e.NextRow();
+    for (EdgeBound& e : upper) e.NextRow();
   }
   if (n > 0) {
     f.count = n;
