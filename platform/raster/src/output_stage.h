@@ -59,7 +59,12 @@ void Output(const PixelContext& ctx, const Fragments& f) {
       __m256i* at = reinterpret_cast<__m256i*>(ctx.color.Row(f.y[i]) + f.x[i] * 4);
       const __m256i colors =
           _mm256_and_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(f.color + i)), kept);
-      _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), colors, LiveMask8(f, i)));
+      const __m256i live = LiveMask8(f, i);
+      // Where all eight are drawn, nothing waits for the old pixels.
+      if (_mm256_movemask_epi8(live) == -1)
+        _mm256_storeu_si256(at, colors);
+      else
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), colors, live));
     }
   }
 #endif
