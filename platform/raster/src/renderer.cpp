@@ -104,8 +104,8 @@ struct Bins {
   int bands = 0, bandRows = 0, slices = 0;
   std::vector<std::vector<std::uint32_t>> lists;  // slice by slice, band by band
 
-  // Empty lists (keeping their memory) for `slices` slices of `rows` rows in
-  // `bands` bands or a few more.
+  // Empty lists (keeping their memory) for `sliceCount` slices, and
+  // `rowCount` rows cut into at most `bandCount` bands of equal height.
   void Reset(int rowCount, int bandCount, int sliceCount) {
     bandRows = (rowCount + bandCount - 1) / bandCount;
     bands = (rowCount + bandRows - 1) / bandRows;
@@ -508,8 +508,8 @@ void Renderer::Impl::Draw(Renderer& r, PrimitiveType type, std::span<const V> ve
   // Small draws stay on this thread: waking the pool would cost more than
   // it saves. So do draws of more triangles than a band's list can count.
   const std::size_t triangles = TriangleCount(type, indices.size());
-  const bool small = indices.size() / 3 < kPrimitivesToShare || triangles > UINT32_MAX;
-  const int shares = small ? 1 : SharesFor(r.color_.height);
+  const bool oneThread = indices.size() / 3 < kPrimitivesToShare || triangles > UINT32_MAX;
+  const int shares = oneThread ? 1 : SharesFor(r.color_.height);
   if (shares == 1) {
     PrepareVertices(vertices, 0, vertices.size());
     Primitives(*lanes[0], type, indices);
