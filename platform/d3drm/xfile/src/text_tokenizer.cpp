@@ -114,17 +114,17 @@ Status TextTokenizer::ReadNumber(Token& token) {
   }
   const char* first = reinterpret_cast<const char*>(input_.data() + start);
   const char* last = reinterpret_cast<const char*>(input_.data() + pos_);
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  const std::string spelled(reinterpret_cast<const char*>(input_.data() + start), pos_ - start);
+  const char* digits = *first == '+' ? first + 1 : first;  // from_chars takes no plus sign
+  std::from_chars_result read;
   if (real) {
     token.kind = TokenKind::Float;
-    auto [end, error] = std::from_chars(first, last, token.real);
-    if (error != std::errc() || end != last) return Fail("the number '" + spelled + "' is out of range or malformed");
+    read = std::from_chars(digits, last, token.real);
   } else {
     token.kind = TokenKind::Integer;
-    auto [end, error] = std::from_chars(first, last, token.integer);
-    if (error != std::errc() || end != last) return Fail("the number '" + spelled + "' is out of range or malformed");
+    read = std::from_chars(digits, last, token.integer);
   }
+  if (read.ec != std::errc() || read.ptr != last)
+    return Fail("the number '" + std::string(first, last) + "' is out of range or malformed");
   return {};
 }
 
