@@ -126,7 +126,8 @@ void BinaryTokenizer::AppendListTo(std::vector<Value>& values, std::size_t count
     for (std::size_t i = 0; i < count; ++i, element += 4)
       values.emplace_back(std::in_place_index<0>, std::int64_t{LoadDword(element)});
   } else if (floatBytes_ == 8) {
-    for (std::size_t i = 0; i < count; ++i, element += 8) values.emplace_back(std::in_place_index<1>, LoadDouble(element));
+    for (std::size_t i = 0; i < count; ++i, element += 8)
+      values.emplace_back(std::in_place_index<1>, LoadDouble(element));
   } else {
     for (std::size_t i = 0; i < count; ++i, element += 4)
       values.emplace_back(std::in_place_index<1>, double{LoadFloat(element)});

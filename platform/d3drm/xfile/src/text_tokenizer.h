@@ -23,7 +23,8 @@ class TextTokenizer {
 
  private:
   bool AtEnd() const { return pos_ >= input_.size(); }
-  std::uint8_t Peek(std::size_t ahead = 0) const;
+  // The byte `ahead` past the current one, or 0 beyond the end.
+  std::uint8_t Peek(std::size_t ahead = 0) const { return pos_ + ahead < input_.size() ? input_[pos_ + ahead] : 0; }
   void SkipSpaceAndComments();
   Status ReadString(Token& token);
   Status ReadGuid(Token& token);
