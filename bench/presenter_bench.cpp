@@ -104,14 +104,15 @@ BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetit
 // One composition pass (and its presentation) in `mode`, stereo output on.
 void BM_Compose(benchmark::State& state) {
   TStereo& stereo = Bench::Get().stereo();
+  stereo.SetCompositionThreads(static_cast<int>(state.range(1)));
   stereo.SetMode(static_cast<int>(state.range(0)));
   stereo.SetActive(true);
   for (auto _ : state) stereo.Update(nullptr);
   stereo.SetActive(false);
 }
 BENCHMARK(BM_Compose)
-    ->ArgName("mode")
-    ->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)
+    ->ArgNames({"mode", "threads"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 4}})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // One composition pass with a composition chosen beside the modes (its
