@@ -243,7 +243,6 @@ class TStereo : public TPersistent {
   bool PlanRowPass(const CompositionPass& pass, RowPass& rows);
   // The mode's icons on the frame (or, for a composition, on the views).
   void DrawIcons(const CompositionPass& pass);
-  void BuildEyeViewRows(const RowPass& rows, int first, int last);
   // One eye's view for ComposeExtra: `eye` at `target` from `source`, the
   // owner's colour around it, `icon` at the icon position when shown.
   void BuildEyeView(TBitmap* view, TBitmap* eye, const TRect& target, const TRect& source, TBitmap* icon,

@@ -19,10 +19,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <optional>
 #include <utility>
 
@@ -65,35 +61,15 @@ void CopyRows(TBitmap* dest, const RectCopy& copy, int first, int last) {
   pixel_rows::Copy(dest, target, copy.source, from, pixel_rows::Combine::kCopy);
 }
 
-// `count` pixels from `from` to `to`, written past the caches where the
-// processor can: the window's pixels are not read again before the next
-// pass, and a plain store would first fetch each line it writes.
-void StreamPixels(std::uint32_t* to, const std::uint32_t* from, int count) {
-#if defined(__SSE2__)
-  int i = 0;
-  for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
-  for (; i + 4 <= count; i += 4)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-  for (; i < count; ++i) to[i] = from[i];
-#else
-  std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
-#endif
-}
-
 // Rows [first, last) of `frame` onto the window, inside its visible parts
 // (window and frame share coordinates: the frame is drawn at the origin).
 void PresentRows(const win32::DcPixels& window, const win32::RectList& visible, TBitmap* frame, int first,
                  int last) {
   for (const RECT& r : visible) {
+    const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * sizeof(std::uint32_t);
     for (int y = std::max<int>(r.top, first); y < std::min<int>(r.bottom, last); ++y)
-      StreamPixels(reinterpret_cast<std::uint32_t*>(window.At(r.left, y)),
-                   static_cast<const std::uint32_t*>(frame->ScanLine(y)) + r.left, r.right - r.left);
+      std::memcpy(window.At(r.left, y), static_cast<const std::uint32_t*>(frame->ScanLine(y)) + r.left, bytes);
   }
-#if defined(__SSE2__)
-  // The streamed stores reach memory before the band counts as done.
-  _mm_sfence();
-#endif
 }
 
 }  // namespace
@@ -127,7 +103,10 @@ struct RowPass {
   int width = 0, height = 0;
   TBitmap* views[2] = {nullptr, nullptr};
   RectCopy viewCopies[2];
-  bool swapViews = false;
+  // Whether each band builds the rows of the views it composes (the
+  // compositions that read only their own rows of the views, without
+  // icons); otherwise the views are built whole first.
+  bool viewsInBands = false;
   PixelRows leftView, rightView, frameRows;
 };
 
@@ -202,17 +181,20 @@ bool TStereo::PlanRowPass(const CompositionPass& pass, RowPass& rows) {
   }
 }
 
-void TStereo::BuildEyeViewRows(const RowPass& rows, int first, int last) {
+namespace {
+
+// Rows [first, last) of both eye views: the owner's colour around the eye's
+// target, the eye's pixels on it.
+void BuildEyeViewRows(const RowPass& rows, int first, int last) {
   for (int eye = 0; eye < 2; ++eye) {
     TBitmap* view = rows.views[eye];
+    if (view == nullptr) continue;  // read from the eye image itself
     const RectCopy& copy = rows.viewCopies[eye];
     const TRect band{0, first, view->Width(), last};
     pixel_rows::FillOutside(view, band, &copy.target, copy.source != nullptr ? 1 : 0, rows.owner);
     CopyRows(view, copy, first, last);
   }
 }
-
-namespace {
 
 // Rows [first, last) of the frame: the owner's colour where the pass
 // leaves the frame as it is not, then the mode's work.
@@ -239,8 +221,9 @@ void ComposeFrameRows(const RowPass& rows, int first, int last) {
       break;
     }
     case RowPass::Kind::kComposition:
-      if (rows.width > 0 && rows.height > 0)
-        ComposeViewRows(rows.composition, rows.leftView, rows.rightView, rows.frameRows, rows.width, rows.height,
+      if (rows.width <= 0 || rows.height <= 0 || first >= rows.height) break;
+      if (rows.viewsInBands) BuildEyeViewRows(rows, first, std::min(last, rows.height));
+      ComposeViewRows(rows.composition, rows.leftView, rows.rightView, rows.frameRows, rows.width, rows.height,
                         first, last, rows.owner);
       break;
   }
@@ -257,17 +240,32 @@ bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int
   if (rows.kind == RowPass::Kind::kComposition && rows.width > 0 && rows.height > 0) {
     pixel_rows::GiveSize(FViewLeft, rows.width, rows.height);
     pixel_rows::GiveSize(FViewRight, rows.width, rows.height);
-    FRowWorkers->Run(rows.height, kBandRows, [&](int first, int last) { BuildEyeViewRows(rows, first, last); });
-    if (FControl->ShowIcon()) {
-      FViewLeft->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
-      FViewRight->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconRight());
+    // A view that is its eye image's pixels whole (the image covers the
+    // view and no icon goes on it) is read from the image where it lies.
+    const bool icons = FControl->ShowIcon();
+    PixelRows views[2];
+    for (int eye = 0; eye < 2; ++eye) {
+      const RectCopy& copy = rows.viewCopies[eye];
+      if (!icons && copy.source != nullptr && IsEqual(copy.target, TRect{0, 0, rows.width, rows.height})) {
+        const PixelRows image = pixel_rows::RowsOf(copy.source);
+        views[eye] = PixelRows{image.Row(copy.from.y) + copy.from.x, image.stride};
+        rows.views[eye] = nullptr;
+      } else {
+        views[eye] = pixel_rows::RowsOf(rows.views[eye]);
+      }
+    }
+    rows.viewsInBands = !icons && rows.composition != StereoComposition::kHalfOverUnder;
+    if (!rows.viewsInBands) {
+      FRowWorkers->Run(rows.height, kBandRows, [&](int first, int last) { BuildEyeViewRows(rows, first, last); });
+      if (FControl->ShowIcon()) {
+        FViewLeft->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
+        FViewRight->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconRight());
+      }
     }
     // Glasses that run with the eyes swapped see each view with the other eye.
-    TBitmap* left = FViewLeft;
-    TBitmap* right = FViewRight;
-    if (GlassesReversed()) std::swap(left, right);
-    rows.leftView = pixel_rows::RowsOf(left);
-    rows.rightView = pixel_rows::RowsOf(right);
+    if (GlassesReversed()) std::swap(views[0], views[1]);
+    rows.leftView = views[0];
+    rows.rightView = views[1];
     rows.frameRows = pixel_rows::RowsOf(FFrameBitmap);
   }
 
