@@ -241,6 +241,7 @@ class TStereo : public TPersistent {
   // general way (scaled copies, bitmaps other than 32-bit, page flipping).
   bool ComposeInBands(const CompositionPass& pass, const TRect* kept, int keptCount);
   bool PlanRowPass(const CompositionPass& pass, RowPass& rows);
+  void PrepareViews(const CompositionPass& pass, RowPass& rows);
   // The mode's icons on the frame (or, for a composition, on the views).
   void DrawIcons(const CompositionPass& pass);
   // One eye's view for ComposeExtra: `eye` at `target` from `source`, the

@@ -231,43 +231,48 @@ void ComposeFrameRows(const RowPass& rows, int first, int last) {
 
 }  // namespace
 
+// The two eye views of a composition: read from an eye image in place
+// where it is the whole view, built in the bands that compose from them
+// where only their own rows are read, built whole first otherwise.
+void TStereo::PrepareViews(const CompositionPass& pass, RowPass& rows) {
+  pixel_rows::GiveSize(FViewLeft, rows.width, rows.height);
+  pixel_rows::GiveSize(FViewRight, rows.width, rows.height);
+  // A view that is its eye image's pixels whole (the image covers the
+  // view and no icon goes on it) is read from the image where it lies.
+  const bool icons = FControl->ShowIcon();
+  PixelRows views[2];
+  for (int eye = 0; eye < 2; ++eye) {
+    const RectCopy& copy = rows.viewCopies[eye];
+    if (!icons && copy.source != nullptr && IsEqual(copy.target, TRect{0, 0, rows.width, rows.height})) {
+      const PixelRows image = pixel_rows::RowsOf(copy.source);
+      views[eye] = PixelRows{image.Row(copy.from.y) + copy.from.x, image.stride};
+      rows.views[eye] = nullptr;
+    } else {
+      views[eye] = pixel_rows::RowsOf(rows.views[eye]);
+    }
+  }
+  rows.viewsInBands = !icons && rows.composition != StereoComposition::kHalfOverUnder;
+  if (!rows.viewsInBands) {
+    FRowWorkers->Run(rows.height, kBandRows, [&](int first, int last) { BuildEyeViewRows(rows, first, last); });
+    if (icons) {
+      FViewLeft->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
+      FViewRight->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconRight());
+    }
+  }
+  // Glasses that run with the eyes swapped see each view with the other eye.
+  if (GlassesReversed()) std::swap(views[0], views[1]);
+  rows.leftView = views[0];
+  rows.rightView = views[1];
+  rows.frameRows = pixel_rows::RowsOf(FFrameBitmap);
+}
+
 bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int keptCount) {
   RowPass rows;
   if (!PlanRowPass(pass, rows)) return false;
   rows.kept = kept;
   rows.keptCount = keptCount;
 
-  if (rows.kind == RowPass::Kind::kComposition && rows.width > 0 && rows.height > 0) {
-    pixel_rows::GiveSize(FViewLeft, rows.width, rows.height);
-    pixel_rows::GiveSize(FViewRight, rows.width, rows.height);
-    // A view that is its eye image's pixels whole (the image covers the
-    // view and no icon goes on it) is read from the image where it lies.
-    const bool icons = FControl->ShowIcon();
-    PixelRows views[2];
-    for (int eye = 0; eye < 2; ++eye) {
-      const RectCopy& copy = rows.viewCopies[eye];
-      if (!icons && copy.source != nullptr && IsEqual(copy.target, TRect{0, 0, rows.width, rows.height})) {
-        const PixelRows image = pixel_rows::RowsOf(copy.source);
-        views[eye] = PixelRows{image.Row(copy.from.y) + copy.from.x, image.stride};
-        rows.views[eye] = nullptr;
-      } else {
-        views[eye] = pixel_rows::RowsOf(rows.views[eye]);
-      }
-    }
-    rows.viewsInBands = !icons && rows.composition != StereoComposition::kHalfOverUnder;
-    if (!rows.viewsInBands) {
-      FRowWorkers->Run(rows.height, kBandRows, [&](int first, int last) { BuildEyeViewRows(rows, first, last); });
-      if (FControl->ShowIcon()) {
-        FViewLeft->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
-        FViewRight->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconRight());
-      }
-    }
-    // Glasses that run with the eyes swapped see each view with the other eye.
-    if (GlassesReversed()) std::swap(views[0], views[1]);
-    rows.leftView = views[0];
-    rows.rightView = views[1];
-    rows.frameRows = pixel_rows::RowsOf(FFrameBitmap);
-  }
+  if (rows.kind == RowPass::Kind::kComposition && rows.width > 0 && rows.height > 0) PrepareViews(pass, rows);
 
   const int frameHeight = FFrameBitmap->Height();
   const TRect frameBounds = BoundsOf(FFrameBitmap);

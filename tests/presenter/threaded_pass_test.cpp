@@ -2,7 +2,8 @@
 // on the screen, the pixels of the pass on the control's thread alone: for
 // every bitmap mode and some compositions, with odd control and image
 // sizes, eye offsets, icons, a control cut by the screen's edge and one
-// partly covered by another window.
+// partly covered by another window. And eye views read from the eye
+// images in place compose as views built of them would.
 #include "presenter_fixture.h"
 
 #include <presenter/compositions.h>
@@ -188,6 +189,77 @@ TEST_P(CoveredPassTest, TheCoveringWindowKeepsItsPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Passes, CoveredPassTest, ::testing::ValuesIn(CoveredCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Eye images larger than the control, at offsets that keep them over the
+// whole of it: each view is its eye image's pixels alone.
+class WholeViewTest : public PresenterTest, public ::testing::WithParamInterface<StereoComposition> {
+ protected:
+  static constexpr int kImageWidth = 230, kImageHeight = 170;
+  static constexpr int kLeftDx = -7, kLeftDy = -3, kRightDx = -2, kRightDy = -11;
+
+  void SetUp() override {
+    PresenterTest::SetUp();
+    for (int eye : {0, 1}) {
+      TBitmap* image = eye == 0 ? Stereo().LeftBitmap : Stereo().RightBitmap;
+      image->SetSize(kImageWidth, kImageHeight);
+      for (int y = 0; y < kImageHeight; ++y) {
+        auto* row = static_cast<Pixel*>(image->ScanLine(y));
+        for (int x = 0; x < kImageWidth; ++x) row[x] = Scrambled(eye, x, y);
+      }
+    }
+    Stereo().SetLeftDx(kLeftDx);
+    Stereo().SetLeftDy(kLeftDy);
+    Stereo().SetRightDx(kRightDx);
+    Stereo().SetRightDy(kRightDy);
+  }
+
+  // The frame ComposeViews makes of views built here, pixel by pixel.
+  std::vector<Pixel> Expected(bool swapped) {
+    std::vector<Pixel> views[2];
+    const int dx[2] = {kLeftDx, kRightDx}, dy[2] = {kLeftDy, kRightDy};
+    for (int eye : {0, 1})
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) views[eye].push_back(Scrambled(eye, x - dx[eye], y - dy[eye]));
+    if (swapped) std::swap(views[0], views[1]);
+    std::vector<Pixel> frame(static_cast<std::size_t>(kWidth) * kHeight);
+    ComposeViews(GetParam(), PixelRows{views[0].data(), kWidth}, PixelRows{views[1].data(), kWidth},
+                 PixelRows{frame.data(), kWidth}, kWidth, kHeight, PixelOf(kOwnerColor));
+    return frame;
+  }
+
+  void ExpectFrame(const std::vector<Pixel>& expected) {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Pixel want = expected[static_cast<std::size_t>(y) * kWidth + x];
+        ASSERT_EQ(FrameAt(x, y), want) << "at (" << x << ", " << y << "): " << Describe(FrameAt(x, y))
+                                       << " instead of " << Describe(want);
+      }
+  }
+};
+
+TEST_P(WholeViewTest, ComposesTheEyeImagesWhereTheyLie) {
+  Stereo().SetComposition(GetParam());
+  Stereo().SetActive(true);
+  ExpectFrame(Expected(false));
+  Stereo().SetActive(false);
+}
+
+TEST_P(WholeViewTest, SwapsTheViewsForReversedGlasses) {
+  SteerGlasses().reversed = true;
+  Stereo().SetComposition(GetParam());
+  Stereo().SetActive(true);
+  ExpectFrame(Expected(true));
+  Stereo().SetActive(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositions, WholeViewTest,
+                         ::testing::ValuesIn(kStereoCompositions.begin() + 1, kStereoCompositions.end()),
+                         [](const auto& info) {
+                           std::string name(CompositionName(info.param));
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace presenter_test
