@@ -32,8 +32,9 @@ function(duopanel_test name folder)
   if(NOT sources)
     return()
   endif()
-  # Every program also ends the processes its tests leave running.
-  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/leftover_processes.cpp)
+  # Every program also ends the processes its tests leave running and removes
+  # its scratch folder when all its tests passed.
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/test_program_environment.cpp)
   _duopanel_existing(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)

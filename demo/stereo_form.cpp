@@ -250,6 +250,7 @@ void TForm1::ConnectHandlers() {
   onClick(*CheckBox5, &TForm1::CheckBox5Click);
   onClick(*Button1, &TForm1::Button1Click);
   onClick(*FitCheckBox, &TForm1::FitCheckBoxClick);
+  StereoControl1->OnResize = run(&TForm1::StereoControl1Resize);
 
   VideoModeComboBox->OnChange = run(&TForm1::VideoModeComboBoxChange);
   CompositionComboBox->OnChange = run(&TForm1::CompositionComboBoxChange);
@@ -494,6 +495,10 @@ void TForm1::Button1Click() { StereoControl1->Stereo->Flip0(-1); }
 
 void TForm1::FitCheckBoxClick() {
   if (FPhoto) ShowPhoto(*StereoControl1, *FPhoto, FitCheckBox->value() != 0);
+}
+
+void TForm1::StereoControl1Resize() {
+  if (FPhoto && FitCheckBox->value() != 0) ShowPhoto(*StereoControl1, *FPhoto, true);
 }
 
 // As the mode chooser: stereo output stops first.

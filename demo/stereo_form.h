@@ -92,6 +92,8 @@ class TForm1 {
   void CheckBox5Click();
   void Button1Click();
   void FitCheckBoxClick();
+  // A fitted photo follows the control's size (the window was resized).
+  void StereoControl1Resize();
   void CompositionComboBoxChange();
 
   // ---- The form's components -----------------------------------------------------

@@ -7,6 +7,7 @@
 //   scenedemo --model fels.3ds --snapshot out.png       without a display
 //
 // See scene_options.h for every option.
+#include "end_on_signals.h"
 #include "image_file.h"
 #include "program_folder.h"
 #include "scene_options.h"
@@ -161,6 +162,9 @@ int Run(const scenedemo::SceneOptions& options) {
     return 0;
   }
   SceneWindow scene(*control, *view, *status, size / 10);
+  // Ended by a signal as after a close: the control then ends the glasses
+  // driver it started and its threads in order.
+  const pairdemo::EndOnSignals endOnSignals;
   window.show();
   return session->Run();
 }

@@ -376,15 +376,17 @@ int D3DTexture::CopyRect(HBITMAP bitmap, IDirectDrawSurface4* surface, int x, in
   TexTrace("D3DTexture::Copy");
   if (surface == nullptr || bitmap == nullptr) return 0;
   HDC source = CreateCompatibleDC(nullptr);
+  // A bitmap that another DC holds cannot be selected: nothing is copied,
+  // and the copy says so.
   HGDIOBJ old = SelectObject(source, bitmap);
   int result = 0;
   HDC target = nullptr;
-  if (SUCCEEDED(surface->GetDC(&target))) {
+  if (old != nullptr && SUCCEEDED(surface->GetDC(&target))) {
     const BOOL copied = BitBlt(target, 0, 0, width, height, source, x, y, SRCCOPY);
     surface->ReleaseDC(target);
     result = copied ? Restore() : 0;
   }
-  SelectObject(source, old);
+  if (old != nullptr) SelectObject(source, old);
   DeleteDC(source);
   return result;
 }

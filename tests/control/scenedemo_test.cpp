@@ -157,7 +157,8 @@ TEST(ScenedemoWindow, AClickNamesTheObjectUnderThePointer) {
   EXPECT_EQ(clickAt(160, 120), "Nothing there\n");
   EXPECT_EQ(clickAt(30, 120), "Picked: " + model.string() + "\n") << "the square is left of the centre now";
   EXPECT_TRUE(demo.Running()) << demo_test::ReadTextFile(folder / "stderr.txt");
-  demo.Stop();
+  // Asked to end, it closes its window and ends as after a close.
+  EXPECT_EQ(demo.Stop(), 0) << demo_test::ReadTextFile(folder / "stderr.txt");
 }
 
 }  // namespace

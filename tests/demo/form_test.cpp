@@ -275,8 +275,16 @@ TEST_F(Form, APhotoLargerThanTheControlStartsFittedAndFitTogglesItsSize) {
   EXPECT_EQ(form.FitCheckBox->value(), 1);
   EXPECT_EQ(Engine().LeftBitmap->Width(), 717);
   EXPECT_EQ(Engine().LeftBitmap->Height(), 500);
+  // The window grows, and the fitted pair with the control.
+  form.StereoControl1->SetWidth(1000);
+  form.StereoControl1->SetHeight(1000);
+  EXPECT_EQ(Engine().LeftBitmap->Width(), 1000);
+  EXPECT_EQ(Engine().LeftBitmap->Height(), 697);
   form.FitCheckBox->value(0);
   form.FitCheckBoxClick();
+  EXPECT_EQ(Engine().RightBitmap->Width(), 1434);
+  // Unfitted, it keeps its own size whatever the control's.
+  form.StereoControl1->SetWidth(500);
   EXPECT_EQ(Engine().RightBitmap->Width(), 1434);
   EXPECT_TRUE(win32::RecordedMessageBoxes().empty());
 }

@@ -1,7 +1,8 @@
 // Triangle arrays in a rendered scene: lit and textured where the visual
 // that shows them is, the device's state given back after a draw, shown
 // and hidden with the visual, a piece of a bitmap kept through a device
-// change, and an array freed while a visual still shows it.
+// change, a piece drawn with the bitmap's canvas, and an array freed while a
+// visual still shows it.
 #include "tri_array_scene.h"
 
 #include <objects/d3_light.h>
@@ -195,6 +196,25 @@ TEST_F(TriArrayTest, APieceOfABitmapOutlivesADeviceChange) {
   RenderFrame();
   RenderFrame();
   EXPECT_EQ(PixelAt(24, 32), red);
+}
+
+// The canvas of a bitmap holds the bitmap in its DC; the texture's copy
+// still gets what the canvas drew.
+TEST_F(TriArrayTest, APieceDrawnWithTheBitmapsCanvasIsWhatTheTextureShows) {
+  Square square;
+  TD3TriArray* array = NewArray(square);
+  TBitmap drawn;
+  drawn.SetPixelFormat(pf24bit);
+  drawn.SetSize(256, 256);
+  drawn.Canvas()->Brush()->SetColor(clBlue);
+  drawn.Canvas()->FillRect(RECT{0, 0, 256, 256});
+  array->GetTexture().FBitmap = &drawn;
+  DirectionalLight();
+  Show(array);
+  RenderFrame();
+  RenderFrame();
+  const std::uint32_t blue = PixelAt(24, 32);
+  EXPECT_GT(Blue(blue), Red(blue) + 40) << std::hex << blue;
 }
 
 TEST_F(TriArrayTest, AnArrayFreedWhileShownLeavesItsVisualWithoutAModel) {

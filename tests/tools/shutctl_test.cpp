@@ -29,6 +29,20 @@ TEST_F(ToolsTest, SwitchesARunningDriver) {
   EXPECT_EQ(glasses_test::FindDriverWindow(), driver.Window());
 }
 
+// Started together with no driver running, each starts one; one driver
+// stays and both commands succeed, the last one's state winning.
+TEST_F(ToolsTest, TwoAtOnceLeaveOneDriverAndBothSucceed) {
+  for (int round = 0; round < 3; ++round) {
+    glasses_test::StopAnyDriver();
+    ToolRun first(kShutctl, {"on"});
+    ToolRun second(kShutctl, {"on"});
+    EXPECT_EQ(first.Wait(), 0) << first.Errors();
+    EXPECT_EQ(second.Wait(), 0) << second.Errors();
+    EXPECT_NE(glasses_test::FindDriverWindow(), nullptr);
+    EXPECT_EQ(key_.ReadInteger("Active"), 1);
+  }
+}
+
 TEST_F(ToolsTest, ShutctlRefusesAWrongCommandLine) {
   EXPECT_EQ(RunToEnd(kShutctl, {}), 2);
   EXPECT_EQ(RunToEnd(kShutctl, {"maybe"}), 2);

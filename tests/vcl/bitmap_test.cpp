@@ -15,6 +15,8 @@
 
 #include "vcl/exceptions.h"
 #include "scratch_dir.h"
+#include "win32/gdi_dc.h"
+#include "win32/gdi_draw.h"
 
 namespace {
 
@@ -210,6 +212,22 @@ TEST(Bitmap, OnChangeFiresForCanvasDrawing) {
   bitmap->OnChange = [&](TObject*) { ++changes; };
   bitmap->Canvas()->FillRect(RECT{0, 0, 1, 1});
   EXPECT_GE(changes, 1);
+}
+
+// What the canvas drew is there for whoever selects the handle next, and
+// the canvas goes on drawing afterwards.
+TEST(Bitmap, TheHandleCanBeSelectedElsewhereAfterCanvasDrawing) {
+  auto bitmap = MakeBitmap(2, 2, clRed);
+  HDC other = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(other, bitmap->Handle());
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(GetPixel(other, 1, 1), static_cast<COLORREF>(clRed)) << "the canvas let go of the bitmap";
+  SelectObject(other, old);
+  DeleteDC(other);
+  bitmap->Canvas()->Brush()->SetColor(clBlue);
+  bitmap->Canvas()->FillRect(RECT{0, 0, 1, 1});
+  EXPECT_EQ(bitmap->Canvas()->GetPixel(0, 0), clBlue);
+  EXPECT_EQ(bitmap->Canvas()->GetPixel(1, 1), clRed);
 }
 
 class BitmapFiles : public ::testing::Test {

@@ -71,4 +71,13 @@ WaitResult WaitForDriverWindow(pid_t driver, int milliseconds) {
   }
 }
 
+HWND WaitForAnyDriverWindow(int milliseconds) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
+  while (true) {
+    if (HWND window = FindWindowA(vireo::kWindowClass, vireo::kWindowTitle)) return window;
+    if (GetTickCount64() >= deadline) return nullptr;
+    Sleep(kPollMs);
+  }
+}
+
 }  // namespace shutctl

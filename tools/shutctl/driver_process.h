@@ -29,4 +29,8 @@ struct WaitResult {
 // driver ends before it shows one.
 WaitResult WaitForDriverWindow(pid_t driver, int milliseconds);
 
+// Waits up to `milliseconds` for a driver's window, whoever started it; null
+// when none shows.
+HWND WaitForAnyDriverWindow(int milliseconds);
+
 }  // namespace shutctl

@@ -5,7 +5,8 @@
 //
 // With the driver running, it sends the driver the command; otherwise it
 // starts the driver in that state and returns once the driver's window is
-// there, leaving the driver running. It waits at most
+// there, leaving the driver running (when a driver started by someone else
+// at the same moment wins, the command goes to that one). It waits at most
 // $DUOPANEL_SHUTCTL_WAIT_MS (default 5000) for the window; a driver that
 // shows none by then is stopped again. Exit status 0 on success, 1 on
 // failure, 2 for a wrong command line. A failure is said on stderr; what
@@ -66,6 +67,10 @@ int StartDriver(bool on) {
     return 0;
   }
   if (result.exitCode) {
+    // Another shutctl (or a program of the glasses) may have started the
+    // driver at the same moment: that one stays and ours, the second,
+    // refuses to run. The command then goes to the one that runs.
+    if (HWND running = shutctl::WaitForAnyDriverWindow(waitMs)) return SwitchRunningDriver(running, on);
     Say("the driver ended with status " + std::to_string(*result.exitCode) + " before its window was there");
   } else {
     Say("the driver showed no window within " + std::to_string(waitMs) + " ms; it was stopped");

@@ -248,6 +248,11 @@ TCanvas* TBitmap::Canvas() {
   return canvas_.get();
 }
 
+HBITMAP TBitmap::Handle() const {
+  if (canvas_) canvas_->FreeDc();
+  return handle_;
+}
+
 void TBitmap::SetHandle(HBITMAP bitmap) {
   if (bitmap == handle_) return;
   PixelBufferPtr pixels = bitmap ? win32::GetBitmapBuffer(bitmap) : nullptr;

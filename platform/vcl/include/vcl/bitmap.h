@@ -45,9 +45,12 @@ class TBitmap : public TGraphic {
   void SetTransparentColor(TColor color);
 
   TCanvas* Canvas();
-  // The bitmap handle (null while empty). SetHandle adopts a bitmap: this
-  // object owns and frees it from then on.
-  HBITMAP Handle() const { return handle_; }
+  // The bitmap handle (null while empty). A bitmap is selected into one DC
+  // at a time, so asking for the handle makes the canvas let go of it: the
+  // caller may select it elsewhere, and the canvas takes it back when it
+  // next draws (losing what was set on its DC directly). SetHandle adopts a
+  // bitmap: this object owns and frees it from then on.
+  HBITMAP Handle() const;
   void SetHandle(HBITMAP bitmap);
   // Gives the handle away: the caller frees it, the bitmap becomes empty.
   HBITMAP ReleaseHandle();

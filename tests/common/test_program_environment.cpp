@@ -1,4 +1,5 @@
-// Every test program ends the processes its tests leave behind.
+// Every test program ends the processes its tests leave behind, and keeps
+// its scratch files only when a test failed.
 //
 // Some tests start programs that start others in turn (a helper that starts
 // the glasses driver, a display server, the demo). A process that outlives its
@@ -8,6 +9,12 @@
 // starts, which brings orphaned grandchildren back to it, and when its tests
 // are done it ends whatever is still running and names it on stderr and in
 // $DUOPANEL_TEST_HOME/leftover-processes.log, which the test script prints.
+//
+// Scratch files: ctest runs each case as its own process, and the cases make
+// their folders under $DUOPANEL_TEST_TMP. Each process narrows that variable
+// to a folder of its own, <root>/<pid>, before its tests run (its children
+// inherit it), and removes the folder once every test has passed, so a full
+// run leaves only the files of the cases that failed, for a look afterwards.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -116,14 +123,43 @@ void EndLeftovers() {
   if (!SignalUntilNoneLeft(SIGTERM, std::chrono::seconds(1))) SignalUntilNoneLeft(SIGKILL, std::chrono::seconds(5));
 }
 
-class LeftoverProcesses : public ::testing::Environment {
+// This process's own scratch folder under $DUOPANEL_TEST_TMP, set as the
+// new $DUOPANEL_TEST_TMP; empty when no root is set (the cases then use the
+// system's temp folder, as before).
+std::filesystem::path NarrowScratchRoot() {
+  const char* root = std::getenv("DUOPANEL_TEST_TMP");
+  if (root == nullptr || *root == '\0') return {};
+  const std::filesystem::path own = std::filesystem::path(root) / std::to_string(getpid());
+  std::error_code error;
+  std::filesystem::remove_all(own, error);
+  std::filesystem::create_directories(own, error);
+  if (error) return {};
+  setenv("DUOPANEL_TEST_TMP", own.c_str(), 1);
+  return own;
+}
+
+class TestProgramEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { prctl(PR_SET_CHILD_SUBREAPER, 1); }
-  void TearDown() override { EndLeftovers(); }
+  void SetUp() override {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    scratch_ = NarrowScratchRoot();
+  }
+  // The leftovers go first: a child still running could write into the
+  // folder while it is removed.
+  void TearDown() override {
+    EndLeftovers();
+    if (!scratch_.empty() && ::testing::UnitTest::GetInstance()->Passed()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratch_, ignored);
+    }
+  }
+
+ private:
+  std::filesystem::path scratch_;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new LeftoverProcesses);
+    ::testing::AddGlobalTestEnvironment(new TestProgramEnvironment);
 
 }  // namespace
 }  // namespace duopanel::test
