@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 
 #include <ddraw/ddraw.h>
@@ -156,6 +157,12 @@ class TStereo : public TPersistent {
   // The pixels are the same for every number.
   int CompositionThreads() const { return FRowWorkers->Threads(); }
   void SetCompositionThreads(int threads) { FRowWorkers->SetThreads(threads); }
+  // A frame of fewer pixels than this is composed on the control's thread
+  // alone: waking the workers costs more than they save there (at 640 x 480
+  // the copy passes took longer with four threads than with one).
+  static constexpr std::int64_t kDefaultSmallestSharedPass = std::int64_t{1} << 19;
+  std::int64_t SmallestSharedPass() const { return FSmallestSharedPass; }
+  void SetSmallestSharedPass(std::int64_t pixels) { FSmallestSharedPass = pixels; }
 
   // ---- Surfaces and geometry -----------------------------------------------------
   // Creates the shown, page and cursor surfaces (reusing them when they exist
@@ -333,6 +340,7 @@ class TStereo : public TPersistent {
 
   TFlipThread* FFlipThread = nullptr;
   std::unique_ptr<BandPool> FRowWorkers;
+  std::int64_t FSmallestSharedPass = kDefaultSmallestSharedPass;
   HANDLE FLeftFlipEvent = nullptr;
   HANDLE FRightFlipEvent = nullptr;
   std::atomic<int> FFlipCount{0};

@@ -84,6 +84,7 @@ struct RowPass {
   const TRect* kept = nullptr;
   int keptCount = 0;
   bool iconsOnFrame = false;
+  bool shared = true;  // the bands go to the workers too (a large enough frame)
 
   // kCopies: the mode's rectangle copies.
   RectCopy copies[2];
@@ -253,7 +254,8 @@ void TStereo::PrepareViews(const CompositionPass& pass, RowPass& rows) {
   }
   rows.viewsInBands = !icons && rows.composition != StereoComposition::kHalfOverUnder;
   if (!rows.viewsInBands) {
-    FRowWorkers->Run(rows.height, kBandRows, [&](int first, int last) { BuildEyeViewRows(rows, first, last); });
+    FRowWorkers->Run(
+        rows.height, kBandRows, [&](int first, int last) { BuildEyeViewRows(rows, first, last); }, rows.shared);
     if (icons) {
       FViewLeft->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
       FViewRight->Canvas()->Draw(pass.P.x, pass.P.y, FControl->IconRight());
@@ -271,6 +273,7 @@ bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int
   if (!PlanRowPass(pass, rows)) return false;
   rows.kept = kept;
   rows.keptCount = keptCount;
+  rows.shared = std::int64_t{FFrameBitmap->Width()} * FFrameBitmap->Height() >= FSmallestSharedPass;
 
   if (rows.kind == RowPass::Kind::kComposition && rows.width > 0 && rows.height > 0) PrepareViews(pass, rows);
 
@@ -290,15 +293,19 @@ bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int
     std::optional<win32::DcPixels> window;
     lockWindow(window);
     const win32::RectList visible = window ? window->Visible(frameBounds) : win32::RectList{};
-    FRowWorkers->Run(frameHeight, kBandRows, [&](int first, int last) {
-      ComposeFrameRows(rows, first, last);
-      if (window) PresentRows(*window, visible, FFrameBitmap, first, last);
-    });
+    FRowWorkers->Run(
+        frameHeight, kBandRows,
+        [&](int first, int last) {
+          ComposeFrameRows(rows, first, last);
+          if (window) PresentRows(*window, visible, FFrameBitmap, first, last);
+        },
+        rows.shared);
     if (!window) canvas->Draw(0, 0, FFrameBitmap);
     return true;
   }
 
-  FRowWorkers->Run(frameHeight, kBandRows, [&](int first, int last) { ComposeFrameRows(rows, first, last); });
+  FRowWorkers->Run(
+      frameHeight, kBandRows, [&](int first, int last) { ComposeFrameRows(rows, first, last); }, rows.shared);
   DrawIcons(pass);
   std::optional<win32::DcPixels> window;
   lockWindow(window);
@@ -307,7 +314,8 @@ bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int
     return true;
   }
   const win32::RectList visible = window->Visible(frameBounds);
-  FRowWorkers->Run(frameHeight, kBandRows,
-                   [&](int first, int last) { PresentRows(*window, visible, FFrameBitmap, first, last); });
+  FRowWorkers->Run(
+      frameHeight, kBandRows, [&](int first, int last) { PresentRows(*window, visible, FFrameBitmap, first, last); },
+      rows.shared);
   return true;
 }

@@ -53,9 +53,9 @@ void BandPool::RunBands() {
   }
 }
 
-void BandPool::RunErased(BandFn fn, void* context, int rows, int bandRows) {
+void BandPool::RunErased(BandFn fn, void* context, int rows, int bandRows, bool share) {
   const int bands = (rows + bandRows - 1) / bandRows;
-  if (threads_ == 1 || bands == 1) {
+  if (!share || threads_ == 1 || bands == 1) {
     for (int first = 0; first < rows; first += bandRows)
       fn(context, first, first + bandRows < rows ? first + bandRows : rows);
     return;

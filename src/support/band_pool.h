@@ -31,18 +31,20 @@ class BandPool {
   void SetThreads(int threads);
 
   // Calls band(first, last) for the bands [0, bandRows), [bandRows,
-  // 2 * bandRows), ... that cover [0, rows), on the caller and the workers.
+  // 2 * bandRows), ... that cover [0, rows), on the caller and the workers;
+  // with `share` false, on the caller alone, in order (a job too small to be
+  // worth waking the workers for).
   template <typename Band>
-  void Run(int rows, int bandRows, Band&& band) {
+  void Run(int rows, int bandRows, Band&& band, bool share = true) {
     if (rows <= 0) return;
     if (bandRows < 1) bandRows = 1;
     auto call = [](void* context, int first, int last) { (*static_cast<Band*>(context))(first, last); };
-    RunErased(call, &band, rows, bandRows);
+    RunErased(call, &band, rows, bandRows, share);
   }
 
  private:
   using BandFn = void (*)(void* context, int first, int last);
-  void RunErased(BandFn fn, void* context, int rows, int bandRows);
+  void RunErased(BandFn fn, void* context, int rows, int bandRows, bool share);
   // Runs bands of the current job until none is left.
   void RunBands();
   // A worker's loop; `seen` is the last job generation it need not run.

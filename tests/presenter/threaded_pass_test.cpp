@@ -111,6 +111,7 @@ class ThreadedPassTest : public PresenterTest, public ::testing::WithParamInterf
   // a frame and a screen filled with something else first.
   std::vector<Pixel> PassOn(int threads) {
     Stereo().SetCompositionThreads(threads);
+    Stereo().SetSmallestSharedPass(0);  // these frames are small; the workers take part all the same
     FillSolid(Stereo().FrameBitmap(), 0x123456);
     Stereo().Update(nullptr);
     std::vector<Pixel> seen;
