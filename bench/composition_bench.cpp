@@ -5,30 +5,24 @@
 // icl, chl, sbs2l, ab2l) run single-threaded, when an ffmpeg program is on
 // PATH. The ratios are printed at the end.
 //
-// ffmpeg's cost per frame is measured outside this process: the same
-// generated side-by-side input goes through ffmpeg twice, once with the
-// filter and once without it, and the difference of the processor time the
-// two runs took, per frame, is the filter's. Processor time (here and for
-// the compositions) keeps the figures steady on a machine that is busy with
-// other work.
+// ffmpeg's cost per frame is measured outside this process (bench_report.h):
+// the same generated side-by-side input goes through ffmpeg twice, once
+// with the filter and once without it, and the difference of the processor
+// time the two runs took, per frame, is the filter's. Processor time (here
+// and for the compositions) keeps the figures steady on a machine that is
+// busy with other work.
 #include <benchmark/benchmark.h>
 
 #include <presenter/compositions.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench_report.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -100,40 +94,25 @@ const char* FfmpegFormatOf(StereoComposition composition) {
   return nullptr;
 }
 
-// Runs ffmpeg over kFfmpegFrames generated side-by-side frames with the
-// filter chain `filters` (argv, no shell); the processor seconds it took,
-// or a negative number when it did not run.
-double RunFfmpeg(const std::string& filters) {
-  const std::string source = "testsrc2=size=" + std::to_string(2 * kWidth) + "x" + std::to_string(kHeight) +
-                             ":rate=25,format=rgb24";
-  std::vector<std::string> arguments{"ffmpeg", "-v", "error", "-nostdin", "-threads", "1",
-                                     "-filter_threads", "1", "-f", "lavfi", "-i", source,
-                                     "-frames:v", std::to_string(kFfmpegFrames), "-vf", filters,
-                                     "-f", "null", "-"};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void BM_Ffmpeg(benchmark::State& state) {
   const StereoComposition composition = kStereoCompositions[static_cast<std::size_t>(state.range(0))];
   const std::string format = FfmpegFormatOf(composition);
   state.SetLabel(std::string(CompositionName(composition)) + " = stereo3d sbsl:" + format);
+  bench::FfmpegConversion conversion;
+  conversion.width = kWidth;
+  conversion.height = kHeight;
+  // The anaglyphs take 24-bit pixels; the others are given the 32-bit
+  // pixels the compositions work on.
+  conversion.pixelFormat = format[0] == 'a' && format != "ab2l" ? "rgb24" : "rgb0";
+  conversion.outputFormat = format;
+  conversion.frames = kFfmpegFrames;
   for (auto _ : state) {
-    const double with = RunFfmpeg("format=rgb24,stereo3d=sbsl:" + format);
-    const double without = RunFfmpeg("format=rgb24");
-    if (with < 0 || without < 0) {
+    const std::optional<double> ms = bench::FfmpegMillisecondsPerFrame(conversion);
+    if (!ms) {
       state.SkipWithError("ffmpeg is not installed or refused the filter");
       break;
     }
-    state.SetIterationTime(std::max(0.0, with - without) / kFfmpegFrames);
+    state.SetIterationTime(*ms / 1e3);
   }
 }
 BENCHMARK(BM_Ffmpeg)
@@ -141,49 +120,27 @@ BENCHMARK(BM_Ffmpeg)
     ->DenseRange(1, static_cast<int>(kStereoCompositions.size()) - 1)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
-// Prints as usual and keeps each benchmark's median milliseconds: processor
-// time, or for ffmpeg the time it reported by hand.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-      const double unit = run.time_unit == benchmark::kMillisecond ? 1.0
-                          : run.time_unit == benchmark::kMicrosecond ? 1e-3
-                                                                     : 1e-6;
-      const bool manual = run.run_name.time_type.find("manual") != std::string::npos;
-      milliseconds[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-          (manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * unit;
-    }
-  }
-  std::map<std::string, double> milliseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  bench::MedianReporter reporter(bench::MedianReporter::Clock::kProcessor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const auto copy = reporter.milliseconds.find("BM_FrameMemcpy");
-  if (copy == reporter.milliseconds.end()) return 0;
-  std::printf("\nmemcpy of the %d x %d frame: %.3f ms (median)\n", kWidth, kHeight, copy->second);
-  std::printf("%-22s %10s %8s %12s %10s\n", "composition", "ours ms", "x memcpy", "ffmpeg ms", "ffmpeg/ours");
+  const std::optional<double> copy = reporter.Milliseconds("BM_FrameMemcpy");
+  if (!copy) return 0;
+  std::printf("\nmemcpy of the %d x %d frame: %.3f ms (median)\n", kWidth, kHeight, *copy);
+  std::printf("%-22s %10s %8s %12s %12s\n", "composition", "ours ms", "x memcpy", "ffmpeg ms", "ffmpeg/ours");
   for (std::size_t i = 1; i < kStereoCompositions.size(); ++i) {
     const std::string arg = "composition:" + std::to_string(i);
-    const auto ours = reporter.milliseconds.find("BM_ComposeViews/" + arg);
-    if (ours == reporter.milliseconds.end()) continue;
-    const auto theirs = reporter.milliseconds.find("BM_Ffmpeg/" + arg);
-    std::printf("%-22s %10.3f %8.2f", std::string(CompositionName(kStereoCompositions[i])).c_str(), ours->second,
-                ours->second / copy->second);
-    if (theirs != reporter.milliseconds.end())
-      std::printf(" %12.3f %10.2f\n", theirs->second, theirs->second / ours->second);
-    else
-      std::printf(" %12s\n", "-");
+    const std::optional<double> ours = reporter.Milliseconds("BM_ComposeViews/" + arg);
+    if (!ours) continue;
+    const std::optional<double> theirs = reporter.Milliseconds("BM_Ffmpeg/" + arg);
+    std::printf("%-22s %10.3f %8.2f %s %s\n", std::string(CompositionName(kStereoCompositions[i])).c_str(), *ours,
+                *ours / *copy, bench::Figure(theirs, 12, 3).c_str(),
+                bench::Figure(theirs ? std::optional<double>(*theirs / *ours) : std::nullopt, 12, 2).c_str());
   }
   return 0;
 }

@@ -2,13 +2,15 @@
 // z-buffered, Gouraud-shaded torus, beside Mesa's llvmpipe (through OSMesa,
 // when built with it) drawing the same scene with the same states.
 //
-// The table runs every target size (640x480, 1024x768, 1920x1080) by every
+// The table runs every target size (640x480, 1024x768, 1920x1080, and
+// 3840x2160 for the growth of the cost with the pixel count) by every
 // tessellation (about 12k, 50k and 200k triangles), each on one thread and on
-// all the processor's threads, for both renderers. llvmpipe takes its thread
-// count once per process from LP_NUM_THREADS, so its all-threads column runs
-// in a child process, before the rest and not beside it. At the end a table
-// gives the medians of the repetitions (the machine may be busy with other
-// work; the median is steadier than any single run) and the ratios.
+// all the processor's threads, for both renderers. The four runs of a point
+// follow one another, so that both renderers meet the same load of a busy
+// machine; llvmpipe takes its thread count once per process from
+// LP_NUM_THREADS, so its all-threads run is a child process started for it
+// (this program again). At the end a table gives the medians of the
+// repetitions (the median is steadier than any single run) and the ratios.
 //
 // Also at 1024x768 and 50k triangles: a dithered 16-bit target with a 16-bit
 // z-buffer, and split filters (bilinear magnification, nearest minification).
@@ -19,15 +21,18 @@
 
 #include <raster/renderer.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +48,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 struct Size {
   int width, height;
 };
-constexpr Size kSizes[] = {{640, 480}, {1024, 768}, {1920, 1080}};
+constexpr Size kSizes[] = {{640, 480}, {1024, 768}, {1920, 1080}, {3840, 2160}};
+constexpr Size kSmallest = kSizes[0], kLargest = kSizes[3];
 
 // Rings and sides of the torus: 2 * rings * sides triangles.
 struct Tessellation {
@@ -176,19 +182,6 @@ void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::D
   if (format == raster::ColorFormat::Xrgb8888) WritePpm(dumpName, color.data(), width * 4, false, size);
 }
 
-// A 16-bit surface with a 16-bit z-buffer and ordered dither.
-void BM_RasterFrame565(benchmark::State& state) {
-  RenderFrames(state, raster::ColorFormat::Rgb565, raster::DepthFormat::Depth16, true, nullptr);
-}
-BENCHMARK(BM_RasterFrame565)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
-
-// Bilinear magnification with nearest minification: every batch is split
-// by level of detail between two samplers.
-void BM_RasterFrameSplitFilters(benchmark::State& state) {
-  RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false,
-               "raster_split.ppm", raster::TextureFilter::Nearest);
-}
-BENCHMARK(BM_RasterFrameSplitFilters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 #ifdef DUOPANEL_HAVE_OSMESA
 // The raster matrices are row-major with row vectors; read as column-major
@@ -269,8 +262,17 @@ void OSMesaFrames(benchmark::State& state, Size size, const Tessellation& tessel
 
 // Prints as usual and keeps each benchmark's median milliseconds per frame
 // over its repetitions.
+// The machine's description heads only the first of several runs.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RecordingReporter(bool describeMachine = true) : describeMachine_(describeMachine) {}
+
+  bool ReportContext(const Context& context) override {
+    if (!describeMachine_) return true;
+    describeMachine_ = false;
+    return ConsoleReporter::ReportContext(context);
+  }
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -283,6 +285,9 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     }
   }
   std::map<std::string, double> milliseconds;
+
+ private:
+  bool describeMachine_;
 };
 
 std::string TableName(const char* renderer, Size size, const Tessellation& t, const char* threads) {
@@ -334,47 +339,60 @@ void RegisterOSMesaBenchmarks([[maybe_unused]] const char* threads) {
 #endif
 }
 
-// Runs llvmpipe on all threads in a child process and returns its medians.
-std::map<std::string, double> RunThreadedMesaChild(int argc, char** argv, int allThreads) {
-  std::map<std::string, double> result;
+// The child's side: llvmpipe on all threads (LP_NUM_THREADS as the parent
+// set it) for the benchmarks the command line names, each median written to
+// descriptor `fd` as "<ms> <name>" lines.
+int RunThreadedMesaChild(int argc, char** argv, int fd) {
+  benchmark::Initialize(&argc, argv);
+  RegisterOSMesaBenchmarks("all threads");
+  RecordingReporter reporter(false);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::fflush(stdout);
+  FILE* out = fdopen(fd, "w");
+  if (out == nullptr) return 1;
+  for (const auto& [name, ms] : reporter.milliseconds) std::fprintf(out, "%.6f %s\n", ms, name.c_str());
+  std::fclose(out);
+  return 0;
+}
+
+// The parent's side: runs benchmark `name` of llvmpipe on all threads in a
+// child process (this program, given `args` and the name as its filter) and
+// adds its median to `ms`.
+void RunThreadedMesa(const std::vector<std::string>& args, const std::string& name, int allThreads,
+                     std::map<std::string, double>* ms) {
 #ifdef DUOPANEL_HAVE_OSMESA
   int fds[2];
-  if (pipe(fds) != 0) return result;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    setenv("LP_NUM_THREADS", std::to_string(allThreads).c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    RegisterOSMesaBenchmarks("all threads");
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::fflush(stdout);
-    FILE* out = fdopen(fds[1], "w");
-    for (const auto& [name, ms] : reporter.milliseconds) std::fprintf(out, "%.6f %s\n", ms, name.c_str());
-    std::fclose(out);
-    _exit(0);
-  }
+  if (pipe(fds) != 0) return;
+  std::vector<std::string> childArgs = args;
+  childArgs.push_back("--benchmark_filter=^" + name + "(/|$)");
+  std::vector<char*> argv;
+  for (std::string& a : childArgs) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"LP_NUM_THREADS=" + std::to_string(allThreads),
+                                  "DUOPANEL_BENCH_CHILD_FD=" + std::to_string(fds[1])};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) env.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  const bool started = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) == 0;
   close(fds[1]);
-  if (child > 0) {
-    FILE* in = fdopen(fds[0], "r");
-    char line[512];
-    while (in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
-      char* end = nullptr;
-      const double ms = std::strtod(line, &end);
-      std::string name(end + 1);
-      if (!name.empty() && name.back() == '\n') name.pop_back();
-      result[name] = ms;
-    }
-    if (in != nullptr) std::fclose(in);
-    int status = 0;
-    waitpid(child, &status, 0);
-  } else {
-    close(fds[0]);
+  FILE* in = fdopen(fds[0], "r");
+  char line[512];
+  while (started && in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
+    char* end = nullptr;
+    const double value = std::strtod(line, &end);
+    std::string result(end + 1);
+    if (!result.empty() && result.back() == '\n') result.pop_back();
+    (*ms)[result] = value;
   }
+  if (in != nullptr) std::fclose(in); else close(fds[0]);
+  int status = 0;
+  if (started) waitpid(child, &status, 0);
 #else
-  (void)argc, (void)argv, (void)allThreads;
+  (void)args, (void)name, (void)allThreads, (void)ms;
 #endif
-  return result;
 }
 
 void PrintTable(const std::map<std::string, double>& ms, int allThreads) {
@@ -406,24 +424,53 @@ void PrintTable(const std::map<std::string, double>& ms, int allThreads) {
                   cell(m1).c_str(), ratio(r1, m1).c_str(), cell(rn).c_str(), cell(mn).c_str(),
                   ratio(rn, mn).c_str());
     }
+  // The cost of the largest target over the smallest, beside the pixel count's
+  // growth, which it should not exceed.
+  const double pixels = static_cast<double>(kLargest.width) * kLargest.height / (kSmallest.width * kSmallest.height);
+  std::printf("\nGrowth %dx%d over %dx%d (pixels x%.1f)\n", kLargest.width, kLargest.height, kSmallest.width,
+              kSmallest.height, pixels);
+  std::printf("%-5s | %8s %8s | %8s %8s\n", "tris", "raster1", "llvm1", "rasterN", "llvmN");
+  for (const Tessellation& t : kTessellations) {
+    auto growth = [&](const char* renderer, const char* threads) {
+      return ratio(TableName(renderer, kLargest, t, threads), TableName(renderer, kSmallest, t, threads));
+    };
+    std::printf("%-5s | %8s %8s | %8s %8s\n", t.name, growth("raster", "1 thread").c_str(),
+                growth("llvmpipe", "1 thread").c_str(), growth("raster", "all threads").c_str(),
+                growth("llvmpipe", "all threads").c_str());
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* fd = std::getenv("DUOPANEL_BENCH_CHILD_FD")) return RunThreadedMesaChild(argc, argv, std::atoi(fd));
   int allThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (const char* n = std::getenv("DUOPANEL_BENCH_THREADS"); n != nullptr && std::atoi(n) > 0) allThreads = std::atoi(n);
   setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-  // First, while this process has no thread yet, llvmpipe on all threads.
-  std::map<std::string, double> ms = RunThreadedMesaChild(argc, argv, allThreads);
-  // Then, here, llvmpipe on one thread and the rasteriser both ways.
   setenv("LP_NUM_THREADS", "1", 1);
+  const std::vector<std::string> args(argv, argv + argc);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The command line's filter picks among the table's points and the rest.
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  const std::regex wanted(filter.empty() || filter == "all" ? "." : filter);
   RegisterRasterBenchmarks(allThreads);
   RegisterOSMesaBenchmarks("1 thread");
   RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::map<std::string, double> ms;
+  auto run = [&](const std::string& name) {
+    if (std::regex_search(name, wanted)) benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "(/|$)");
+  };
+  for (const Size& size : kSizes)
+    for (const Tessellation& t : kTessellations) {
+      run(TableName("raster", size, t, "1 thread"));
+      run(TableName("llvmpipe", size, t, "1 thread"));
+      run(TableName("raster", size, t, "all threads"));
+      const std::string threaded = TableName("llvmpipe", size, t, "all threads");
+      if (std::regex_search(threaded, wanted)) RunThreadedMesa(args, threaded, allThreads, &ms);
+    }
+  for (const char* extra : {"raster 565 dithered/1024x768/50k/1 thread", "raster split filters/1024x768/50k/1 thread"})
+    run(extra);
   benchmark::Shutdown();
   ms.insert(reporter.milliseconds.begin(), reporter.milliseconds.end());
   PrintTable(ms, allThreads);

@@ -128,13 +128,14 @@ const DuboisMatrices& DuboisMatricesOf(StereoComposition composition) {
 
 namespace {
 
-// The frame, row by row; built once plainly and once for AVX2 below.
+// Rows [first, last) of the frame; built once plainly and once for AVX2
+// below.
 ROW_INLINE void ComposeFrame(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame,
-                             int width, int height, std::uint32_t background) {
+                             int width, int height, int first, int last, std::uint32_t background) {
   background &= kColorBits;
   const int halfWidth = width / 2;
   const int halfHeight = height / 2;
-  for (int y = 0; y < height; ++y) {
+  for (int y = std::max(first, 0); y < std::min(last, height); ++y) {
     std::uint32_t* out = frame.Row(y);
     const std::uint32_t* l = left.Row(y);
     const std::uint32_t* r = right.Row(y);
@@ -175,16 +176,16 @@ ROW_INLINE void ComposeFrame(StereoComposition composition, PixelRows left, Pixe
 }
 
 void ComposeFramePlain(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
-                       int height, std::uint32_t background) {
-  ComposeFrame(composition, left, right, frame, width, height, background);
+                       int height, int first, int last, std::uint32_t background) {
+  ComposeFrame(composition, left, right, frame, width, height, first, last, background);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define HAVE_AVX2_BUILD 1
 __attribute__((target("avx2"))) void ComposeFrameAvx2(StereoComposition composition, PixelRows left,
                                                       PixelRows right, PixelRows frame, int width, int height,
-                                                      std::uint32_t background) {
-  ComposeFrame(composition, left, right, frame, width, height, background);
+                                                      int first, int last, std::uint32_t background) {
+  ComposeFrame(composition, left, right, frame, width, height, first, last, background);
 }
 #endif
 
@@ -192,13 +193,18 @@ __attribute__((target("avx2"))) void ComposeFrameAvx2(StereoComposition composit
 
 void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
                   int height, std::uint32_t background) {
+  ComposeViewRows(composition, left, right, frame, width, height, 0, height, background);
+}
+
+void ComposeViewRows(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
+                     int height, int firstRow, int lastRow, std::uint32_t background) {
   assert(composition != StereoComposition::kNone);
 #ifdef HAVE_AVX2_BUILD
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
-    ComposeFrameAvx2(composition, left, right, frame, width, height, background);
+    ComposeFrameAvx2(composition, left, right, frame, width, height, firstRow, lastRow, background);
     return;
   }
 #endif
-  ComposeFramePlain(composition, left, right, frame, width, height, background);
+  ComposeFramePlain(composition, left, right, frame, width, height, firstRow, lastRow, background);
 }

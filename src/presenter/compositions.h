@@ -77,3 +77,9 @@ struct PixelRows {
 // two views of that size; `background` fills what the halves leave over.
 void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
                   int height, std::uint32_t background);
+
+// Only the frame rows [firstRow, lastRow) of that frame, each exactly as
+// ComposeViews writes it; rows of one frame may be made on different
+// threads at once.
+void ComposeViewRows(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
+                     int height, int firstRow, int lastRow, std::uint32_t background);

@@ -62,19 +62,30 @@ void CopyInterlaced(TCanvas* source, TRect s, TCanvas* dest, TRect t, int kx, in
   }
 }
 
-void CopyInterlaced(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity) {
+bool CopiesRowsOnly(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity) {
   const InterlacedLines lines = LinesOfInterlaced(s, t, kx, ky, parity);
-  if (lines.right - lines.left != s.right - s.left || !pixel_rows::Is32(source) || !pixel_rows::Is32(dest)) {
-    CopyInterlaced(source->Canvas(), s, dest->Canvas(), t, kx, ky, parity, false);
-    return;
-  }
-  // Unscaled rows: each one a plain copy. Lines below the destination's
-  // last one would be cut away whole, so the loop ends there.
-  const int height = dest->Height();
-  for (int k = 0; k < lines.count; ++k) {
+  return lines.right - lines.left == s.right - s.left && pixel_rows::Is32(source) && pixel_rows::Is32(dest);
+}
+
+void CopyInterlacedRows(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity, int firstLine,
+                        int lastLine) {
+  const InterlacedLines lines = LinesOfInterlaced(s, t, kx, ky, parity);
+  // Each one a plain copy. Lines below the destination's last one would be
+  // cut away whole, so the loop ends there.
+  lastLine = std::min(lastLine, dest->Height());
+  const int firstK = firstLine > lines.first ? (firstLine - lines.first + 1) / 2 : 0;
+  for (int k = firstK; k < lines.count; ++k) {
     const int line = lines.first + 2 * k;
-    if (line >= height) break;
+    if (line >= lastLine) break;
     pixel_rows::Copy(dest, TRect{lines.left, line, lines.right, line + 1}, source, TPoint{s.left, s.top + k * ky},
                      pixel_rows::Combine::kCopy);
   }
+}
+
+void CopyInterlaced(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity) {
+  if (!CopiesRowsOnly(source, s, dest, t, kx, ky, parity)) {
+    CopyInterlaced(source->Canvas(), s, dest->Canvas(), t, kx, ky, parity, false);
+    return;
+  }
+  CopyInterlacedRows(source, s, dest, t, kx, ky, parity, 0, dest->Height());
 }

@@ -31,3 +31,12 @@ void CopyInterlaced(TCanvas* source, TRect s, TCanvas* dest, TRect t, int kx, in
 // The same between bitmaps, without transparency; unscaled rows between
 // 32-bit bitmaps are copied on the rows themselves.
 void CopyInterlaced(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity);
+
+// Whether that copy moves unscaled rows between 32-bit bitmaps, so that
+// CopyInterlacedRows can make it in parts.
+bool CopiesRowsOnly(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity);
+
+// The part of such a copy that lands on destination lines [firstLine,
+// lastLine); parts for distinct lines may be made on different threads.
+void CopyInterlacedRows(TBitmap* source, TRect s, TBitmap* dest, TRect t, int kx, int ky, int parity, int firstLine,
+                        int lastLine);

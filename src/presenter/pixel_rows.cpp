@@ -44,6 +44,17 @@ bool Is32(TBitmap* bitmap) {
   return bitmap != nullptr && bitmap->PixelFormat() == pf32bit && !bitmap->Empty();
 }
 
+PixelRows RowsOf(TBitmap* bitmap) {
+  auto* first = static_cast<std::uint32_t*>(bitmap->ScanLine(0));
+  if (bitmap->Height() < 2) return PixelRows{first, bitmap->Width()};
+  auto* second = static_cast<std::uint32_t*>(bitmap->ScanLine(1));
+  return PixelRows{first, second - first};
+}
+
+void GiveSize(TBitmap* bitmap, int width, int height) {
+  if (bitmap->Width() != width || bitmap->Height() != height) bitmap->SetSize(width, height);
+}
+
 std::uint32_t PixelOf(TColor color) {
   const COLORREF rgb = ColorToRGB(color);
   return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);

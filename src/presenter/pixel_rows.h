@@ -12,6 +12,7 @@
 // bitmaps.
 #pragma once
 
+#include <presenter/compositions.h>
 #include <vcl/bitmap.h>
 #include <vcl/colors.h>
 #include <vcl/geometry.h>
@@ -22,6 +23,12 @@ namespace pixel_rows {
 
 // Whether `bitmap` is a 32-bit bitmap with pixels.
 bool Is32(TBitmap* bitmap);
+
+// The rows of a 32-bit bitmap with pixels, however they lie in memory.
+PixelRows RowsOf(TBitmap* bitmap);
+
+// Resizes `bitmap` unless it has that size already.
+void GiveSize(TBitmap* bitmap, int width, int height);
 
 // The 32-bit pixel value (0x00RRGGBB) of a colour; system colours are
 // looked up.

@@ -13,7 +13,9 @@
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -27,9 +29,17 @@ constexpr ModeName kModeNames[] = {
     {"Over/Under", 2}, {"Left/Right", 5}, {"Page Flipping", 3},
 };
 
+// Four threads take a pass's row loops about as far as the memory lets
+// them; more only wait for it.
+int DefaultCompositionThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 4u));
+}
+
 }  // namespace
 
 TStereo::TStereo(TStereoControl* owner) : FControl(owner) {
+  FRowWorkers = std::make_unique<BandPool>(DefaultCompositionThreads());
   LeftBitmap = NewStereoBitmap(2000, 1500);
   RightBitmap = NewStereoBitmap(2000, 1500);
   FFrameBitmap = NewStereoBitmap(Screen->Width(), Screen->Height());

@@ -17,7 +17,10 @@
 // flip thread shows no pages.
 //
 // Threads: everything runs on the control's thread except Flip, which the
-// flip thread calls. The two share the shown surfaces, the show rectangles,
+// flip thread calls, and the row work of a composition pass, which the
+// presenter's own worker threads share with the control's thread in bands
+// of rows while the pass runs (the pass waits for them; they touch only the
+// bitmaps and window pixels of that pass). The two share the shown surfaces, the show rectangles,
 // the overlay flag, whether page flipping is what is shown, and the flip
 // count: the count is atomic, the rest is read by Flip only under
 // FSurfaceMutex, which the control thread holds whenever it replaces or
@@ -28,10 +31,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <memory>
 
 #include <ddraw/ddraw.h>
 #include <presenter/compositions.h>
 #include <presenter/control_first_mutex.h>
+#include <support/band_pool.h>
 #include <vcl/bitmap.h>
 #include <vcl/canvas.h>
 #include <vcl/colors.h>
@@ -43,6 +49,7 @@
 class TStereoControl;
 class TFlipThread;
 struct CompositionPass;
+struct RowPass;
 
 // The names of the two flip events the video-synchronisation source signals.
 inline constexpr char kLeftFlipEventName[] = "LEFTFLIPEVENT";
@@ -145,6 +152,18 @@ class TStereo : public TPersistent {
   // kNone after a deactivation.
   StereoComposition ActiveComposition() const { return FActiveComposition; }
 
+  // The threads a composition pass shares its rows between, the control's
+  // thread included: at least 1 (1 composes on the control's thread only).
+  // The pixels are the same for every number.
+  int CompositionThreads() const { return FRowWorkers->Threads(); }
+  void SetCompositionThreads(int threads) { FRowWorkers->SetThreads(threads); }
+  // A frame of fewer pixels than this is composed on the control's thread
+  // alone: waking the workers costs more than they save there (at 640 x 480
+  // the copy passes took longer with four threads than with one).
+  static constexpr std::int64_t kDefaultSmallestSharedPass = std::int64_t{1} << 19;
+  std::int64_t SmallestSharedPass() const { return FSmallestSharedPass; }
+  void SetSmallestSharedPass(std::int64_t pixels) { FSmallestSharedPass = pixels; }
+
   // ---- Surfaces and geometry -----------------------------------------------------
   // Creates the shown, page and cursor surfaces (reusing them when they exist
   // at the screen's depth); true when all exist.
@@ -224,6 +243,14 @@ class TStereo : public TPersistent {
   void ComposeAnaglyph(const CompositionPass& pass);
   void ComposeLeftRight(const CompositionPass& pass);
   void ComposeExtra(const CompositionPass& pass);
+  // The pass in bands of rows on the worker threads, presented on the
+  // window band by band; false, with nothing done, when the pass needs the
+  // general way (scaled copies, bitmaps other than 32-bit, page flipping).
+  bool ComposeInBands(const CompositionPass& pass, const TRect* kept, int keptCount);
+  bool PlanRowPass(const CompositionPass& pass, RowPass& rows);
+  void PrepareViews(const CompositionPass& pass, RowPass& rows);
+  // The mode's icons on the frame (or, for a composition, on the views).
+  void DrawIcons(const CompositionPass& pass);
   // One eye's view for ComposeExtra: `eye` at `target` from `source`, the
   // owner's colour around it, `icon` at the icon position when shown.
   void BuildEyeView(TBitmap* view, TBitmap* eye, const TRect& target, const TRect& source, TBitmap* icon,
@@ -313,6 +340,8 @@ class TStereo : public TPersistent {
   TRect FRightBufPos{};
 
   TFlipThread* FFlipThread = nullptr;
+  std::unique_ptr<BandPool> FRowWorkers;
+  std::int64_t FSmallestSharedPass = kDefaultSmallestSharedPass;
   HANDLE FLeftFlipEvent = nullptr;
   HANDLE FRightFlipEvent = nullptr;
   std::atomic<int> FFlipCount{0};

@@ -108,13 +108,17 @@ void TStereo::Update(TRect* area) {
   CompositionPass pass = BeginPass(area);
   TRect kept[2];
   const int overwritten = pixel_rows::Is32(FFrameBitmap) ? OverwrittenByPass(pass, kept) : 0;
-  if (overwritten > 0 && !(FActive && FActiveMode == 3)) {
+  const bool clearOutside = overwritten > 0 && !(FActive && FActiveMode == 3);
+  FControl->Canvas()->SetCopyMode(cmSrcCopy);
+  pass.P = IconPosition(FControl, FActiveMode, pass.W, pass.H);
+  if (FActiveMode != 3 && ComposeInBands(pass, kept, clearOutside ? overwritten : 0)) return;
+
+  // The general way: the frame cleared, the mode's copies, the frame drawn.
+  if (clearOutside) {
     ClearFrameOutside(kept, overwritten);
   } else {
     Clear(-1, 1);
   }
-  FControl->Canvas()->SetCopyMode(cmSrcCopy);
-  pass.P = IconPosition(FControl, FActiveMode, pass.W, pass.H);
 
   if (FActiveComposition != StereoComposition::kNone) {
     ComposeExtra(pass);
@@ -202,11 +206,10 @@ void TStereo::ComposeMono(const CompositionPass& pass) {
   TCanvas* frame = FFrameBitmap->Canvas();
   if (FMonoPage == 0) {
     frame->CopyRect(dl, pass.CL, pass.SL);
-    if (FControl->ShowIcon()) frame->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
   } else {
     frame->CopyRect(dr, pass.CR, pass.SR);
-    if (FControl->ShowIcon()) frame->Draw(pass.P.x, pass.P.y, FControl->IconRight());
   }
+  DrawIcons(pass);
 }
 
 void TStereo::Paint() {

@@ -12,22 +12,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// The rows of a 32-bit bitmap, however they lie in memory.
-PixelRows RowsOf(TBitmap* bitmap) {
-  auto* first = static_cast<std::uint32_t*>(bitmap->ScanLine(0));
-  if (bitmap->Height() < 2) return PixelRows{first, bitmap->Width()};
-  auto* second = static_cast<std::uint32_t*>(bitmap->ScanLine(1));
-  return PixelRows{first, second - first};
-}
-
-void GiveSize(TBitmap* bitmap, int width, int height) {
-  if (bitmap->Width() != width || bitmap->Height() != height) bitmap->SetSize(width, height);
-}
-
-}  // namespace
-
 void TStereo::BuildEyeView(TBitmap* view, TBitmap* eye, const TRect& target, const TRect& source, TBitmap* icon,
                            const CompositionPass& pass) {
   const TRect whole = BoundsOf(view);
@@ -49,8 +33,8 @@ void TStereo::ComposeExtra(const CompositionPass& pass) {
   const int width = std::min(pass.W, FFrameBitmap->Width());
   const int height = std::min(pass.H, FFrameBitmap->Height());
   if (width <= 0 || height <= 0 || !pixel_rows::Is32(FFrameBitmap)) return;
-  GiveSize(FViewLeft, width, height);
-  GiveSize(FViewRight, width, height);
+  pixel_rows::GiveSize(FViewLeft, width, height);
+  pixel_rows::GiveSize(FViewRight, width, height);
   BuildEyeView(FViewLeft, pass.BL, pass.DL, pass.SL, FControl->IconLeft(), pass);
   BuildEyeView(FViewRight, pass.BR, pass.DR, pass.SR, FControl->IconRight(), pass);
 
@@ -58,6 +42,7 @@ void TStereo::ComposeExtra(const CompositionPass& pass) {
   TBitmap* left = FViewLeft;
   TBitmap* right = FViewRight;
   if (GlassesReversed()) std::swap(left, right);
-  ComposeViews(FActiveComposition, RowsOf(left), RowsOf(right), RowsOf(FFrameBitmap), width, height,
+  ComposeViews(FActiveComposition, pixel_rows::RowsOf(left), pixel_rows::RowsOf(right),
+               pixel_rows::RowsOf(FFrameBitmap), width, height,
                pixel_rows::PixelOf(FControl->GetColor()));
 }

@@ -43,15 +43,9 @@ void TintIcon(TBitmap* work, TBitmap* icon, TColor tint) {
 
 // Left rows on even lines, right rows on odd lines.
 void TStereo::ComposeInterlaced(const CompositionPass& pass) {
-  TCanvas* frame = FFrameBitmap->Canvas();
   CopyInterlaced(pass.BL, pass.SL, FFrameBitmap, pass.DL, pass.kx, pass.ky, 0);
   CopyInterlaced(pass.BR, pass.SR, FFrameBitmap, pass.DR, pass.kx, pass.ky, 1);
-  if (FControl->ShowIcon()) {
-    TBitmap* left = FControl->IconLeft();
-    TBitmap* right = FControl->IconRight();
-    CopyInterlaced(left->Canvas(), BoundsOf(left), frame, Move(BoundsOf(left), pass.P), 1, 2, 0, true);
-    CopyInterlaced(right->Canvas(), BoundsOf(right), frame, Move(BoundsOf(right), pass.P), 1, 2, 1, true);
-  }
+  DrawIcons(pass);
 }
 
 // Left image in the top half, right image in the bottom half. Only the
@@ -63,10 +57,7 @@ void TStereo::ComposeOverUnder(const CompositionPass& pass) {
   const TRect dr = Move(pass.DR, 0, pass.H / 2);
   const TRect sr{pass.SR.left, pass.SR.top, pass.SR.right / pass.kx, pass.SR.bottom * pass.ky};
   frame->CopyRect(dr, pass.CR, sr);
-  if (FControl->ShowIcon()) {
-    frame->Draw(pass.P.x, pass.P.y, FControl->IconLeft());
-    frame->Draw(pass.P.x, pass.P.y + pass.H / 2, FControl->IconRight());
-  }
+  DrawIcons(pass);
 }
 
 // Left image in the left half, right image in the right half, the right
@@ -80,11 +71,36 @@ void TStereo::ComposeLeftRight(const CompositionPass& pass) {
   TRect u = pass.SR;
   if (half > FEyesDxPixels) u = Move(u, half - FEyesDxPixels, 0);
   frame->CopyRect(dr, reversed ? pass.CL : pass.CR, u);
-  if (FControl->ShowIcon()) {
-    TBitmap* first = reversed ? FControl->IconRight() : FControl->IconLeft();
-    TBitmap* second = reversed ? FControl->IconLeft() : FControl->IconRight();
-    frame->Draw(pass.P.x, pass.P.y, first);
-    frame->Draw(pass.P.x + half + 1, pass.P.y, second);
+  DrawIcons(pass);
+}
+
+// The icons of the mono view, interlaced, over/under and left/right: each
+// eye's icon where that eye's view has its icon position.
+void TStereo::DrawIcons(const CompositionPass& pass) {
+  if (!FControl->ShowIcon()) return;
+  TCanvas* frame = FFrameBitmap->Canvas();
+  TBitmap* left = FControl->IconLeft();
+  TBitmap* right = FControl->IconRight();
+  switch (FActiveMode) {
+    case 0:
+      frame->Draw(pass.P.x, pass.P.y, FMonoPage == 0 ? left : right);
+      break;
+    case 1:
+      CopyInterlaced(left->Canvas(), BoundsOf(left), frame, Move(BoundsOf(left), pass.P), 1, 2, 0, true);
+      CopyInterlaced(right->Canvas(), BoundsOf(right), frame, Move(BoundsOf(right), pass.P), 1, 2, 1, true);
+      break;
+    case 2:
+      frame->Draw(pass.P.x, pass.P.y, left);
+      frame->Draw(pass.P.x, pass.P.y + pass.H / 2, right);
+      break;
+    case 5: {
+      const bool reversed = GlassesReversed();
+      frame->Draw(pass.P.x, pass.P.y, reversed ? right : left);
+      frame->Draw(pass.P.x + pass.W / 2 + 1, pass.P.y, reversed ? left : right);
+      break;
+    }
+    default:
+      break;
   }
 }
 

@@ -90,6 +90,54 @@ TEST(BinaryReader, ReadsAMeshAndAReference) {
   EXPECT_EQ(scene->meshes[0].faces[0], (Polygon{0, 1, 2}));
 }
 
+// A list is taken whole where it holds member values; it must count and
+// charge them as its values given one at a time would be.
+TEST(BinaryReader, ListsMeetTheLimitsAsTheirValuesOneByOne) {
+  BinaryFile listed;
+  listed.Open("Thing").Integers({1, 2, 3, 4, 5}).Floats({0.5f, 1.5f, 2.5f}).Integers({6, 7}).Close();
+  BinaryFile single;
+  single.Open("Thing");
+  for (std::uint32_t v : {1, 2, 3, 4, 5}) single.Token(3).Dword(v);
+  for (float v : {0.5f, 1.5f, 2.5f}) single.Floats({v});
+  for (std::uint32_t v : {6, 7}) single.Token(3).Dword(v);
+  single.Close();
+
+  // The message without its " at byte N": the two files lay their tokens
+  // out differently.
+  const auto outcome = [](const BinaryFile& file, const ReadLimits& limits) {
+    auto document = ParseDocument(file.bytes(), limits);
+    if (document.ok()) return std::string("ok ") + std::to_string(document->objects[0]->values.size());
+    const std::string& message = document.error().message;
+    return message.substr(0, message.find(" at byte"));
+  };
+  auto whole = ParseDocument(listed.bytes());
+  ASSERT_TRUE(whole.ok()) << whole.error().message;
+  EXPECT_EQ(whole->objects[0]->values, ParseDocument(single.bytes())->objects[0]->values);
+
+  for (std::size_t maxValues = 0; maxValues <= 11; ++maxValues) {
+    const ReadLimits limits{.maxValues = maxValues};
+    EXPECT_EQ(outcome(listed, limits), outcome(single, limits)) << "maxValues " << maxValues;
+  }
+  // Budgets from too small for the object to more than enough, with the
+  // value count capped too, so that both limits meet inside the lists.
+  for (std::size_t budget = 0; budget <= sizeof(DataObject) + 16 * sizeof(Value); budget += 8) {
+    for (std::size_t maxValues : {4, 6, 10}) {
+      const ReadLimits limits{
+          .maxValues = maxValues, .builtBytesPerInputByte = 0, .minBuiltBytes = budget, .maxBuiltBytes = budget};
+      EXPECT_EQ(outcome(listed, limits), outcome(single, limits)) << "budget " << budget << ", maxValues " << maxValues;
+    }
+  }
+  // Where both limits stop the same value, the value count speaks: the
+  // budget holds the object (as the parser charges it) and four values.
+  const std::size_t fourValues = sizeof(std::unique_ptr<DataObject>) + sizeof(DataObject) + 5 + 4 * sizeof(Value);
+  const ReadLimits tie{.maxValues = 4, .builtBytesPerInputByte = 0, .minBuiltBytes = fourValues,
+                       .maxBuiltBytes = fourValues};
+  EXPECT_EQ(outcome(listed, tie), "more values than the reader accepts");
+  EXPECT_EQ(outcome(listed, {.maxValues = 5, .builtBytesPerInputByte = 0, .minBuiltBytes = fourValues,
+                             .maxBuiltBytes = fourValues}),
+            "the file builds more than the reader accepts for a file of its size");
+}
+
 TEST(BinaryReader, ReadsAGuidRecord) {
   // A GUID record is a DWORD, two WORDs and eight bytes.
   std::vector<std::uint8_t> bytes = BinaryFile().Open("Thing").Token(5).Dword(0x3d82ab44).Dword(0x11cf62da).bytes();

@@ -92,6 +92,25 @@ TEST(Flatten, CompletesPartsThatOnlySomeMeshesHave) {
   EXPECT_EQ(flat.materials[1], Material{});  // the default for the mesh without one
 }
 
+TEST(Flatten, TakingTheFacesGivesTheSameMesh) {
+  Scene scene;
+  scene.meshes = {Triangle(true), Triangle(true), Triangle(false)};
+  scene.meshes[1].positions.push_back({5, 5, 5});
+  scene.meshes[1].textureCoords.push_back({0.5f, 0.5f});
+  scene.meshes[1].faces.push_back({3, 2, 1, 0});
+  scene.meshes[1].normalFaces.push_back({0, 0, 0, 0});
+  scene.meshes[1].faceMaterials.push_back(0);
+  // Mesh 0 placed twice (its faces are copied once, then taken), mesh 1
+  // once, mesh 2 only outside the frame.
+  scene.roots = {FrameOf({0, 1}, Translation(1, 2, 3), {FrameOf({0}, Scale(2, 1, 1))}), FrameOf({2})};
+  const Mesh copied = FlattenFrame(scene, scene.roots[0]);
+  Scene consumed = scene;
+  EXPECT_EQ(FlattenFrameTakingFaces(consumed, consumed.roots[0]), copied);
+  EXPECT_EQ(consumed.meshes[2], scene.meshes[2]);  // not under the frame
+  EXPECT_EQ(consumed.meshes[0].positions, scene.meshes[0].positions);
+  EXPECT_TRUE(consumed.meshes[0].faces.empty());
+}
+
 TEST(Flatten, KeepsABareMeshAsItIs) {
   auto scene = test::SceneOfText("Mesh Alone { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }");
   ASSERT_TRUE(scene.ok());

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace xfile {
 namespace {
 
@@ -32,6 +37,40 @@ TEST(TextReader, ReadsCommentsGuidsNumbersAndStrings) {
   EXPECT_EQ(std::get<double>(thing.values[4]), -0.05);
   EXPECT_EQ(thing.Text(std::get<StringIndex>(thing.values[5])), "a;b,c {}");
   EXPECT_EQ(thing.Text(std::get<StringIndex>(thing.values[6])), "C:\\\\maps\\\\");  // no escapes
+}
+
+// Short numbers are worked out while they are scanned, long ones by
+// from_chars; either way each must be the value from_chars gives.
+TEST(TextReader, ReadsEveryNumberAsFromCharsDoes) {
+  const std::vector<std::string> spellings = {
+      "0", "-0", "7", "00012", "+3", "123456789012345", "1234567890123456", "9007199254740993",
+      "-9223372036854775808", "0.0", "-0.0", ".5", "-.5", "1.", "+3.25", "0.1", "0.30000000000000004",
+      "3.14159265358979", "3.141592653589793", "0.000000000000001", "0.0000000000000001", "999999999999999.9",
+      "-0.123456", "123456.789012", "1e10", "-2.5E-3", "1.e5", "4.9e-324", "1.7976931348623157e308"};
+  std::string body = "T {";
+  for (const std::string& spelled : spellings) body += " " + spelled + ";";
+  auto document = ParseDocument(TextFile(body + " }"));
+  ASSERT_TRUE(document.ok()) << document.error().message;
+  const DataObject& thing = *document->objects[0];
+  ASSERT_EQ(thing.values.size(), spellings.size());
+  for (std::size_t i = 0; i < spellings.size(); ++i) {
+    const std::string& spelled = spellings[i];
+    const char* first = spelled.data() + (spelled[0] == '+' ? 1 : 0);
+    const char* last = spelled.data() + spelled.size();
+    if (spelled.find_first_of(".eE") == std::string::npos) {
+      std::int64_t expected = 0;
+      ASSERT_EQ(std::from_chars(first, last, expected).ptr, last) << spelled;
+      ASSERT_TRUE(std::holds_alternative<std::int64_t>(thing.values[i])) << spelled;
+      EXPECT_EQ(std::get<std::int64_t>(thing.values[i]), expected) << spelled;
+    } else {
+      double expected = 0;
+      ASSERT_EQ(std::from_chars(first, last, expected).ptr, last) << spelled;
+      ASSERT_TRUE(std::holds_alternative<double>(thing.values[i])) << spelled;
+      const double read = std::get<double>(thing.values[i]);
+      EXPECT_EQ(read, expected) << spelled;
+      EXPECT_EQ(std::signbit(read), std::signbit(expected)) << spelled;
+    }
+  }
 }
 
 TEST(TextReader, SkipsTemplateDeclarationsWithRestrictions) {

@@ -4,6 +4,7 @@
 // and depth must agree with one thread on baseline stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -224,6 +225,50 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Wide1555", 517, 70, ColorFormat::Argb1555, DepthFormat::Depth32},
                       Case{"Rgb888", 160, 129, ColorFormat::Rgb888, DepthFormat::Depth24}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The wider stages take rows of eight neighbouring pixels at once. Two faces
+// sloping opposite ways in depth over rows of 21 (runs of eight inside a row
+// and across the end of one) must give, under every comparison and for each
+// depth format and 32-bit colour format, the baseline's bytes, the top byte
+// of 24-bit depth words included.
+TEST(WideStages, EveryComparisonGivesTheBaselineBytes) {
+  if (!Renderer::HasWideSimd()) GTEST_SKIP() << "no wider stages on this processor";
+  const CompareFunc funcs[] = {CompareFunc::Never,   CompareFunc::Less,     CompareFunc::Equal,
+                               CompareFunc::LessEqual, CompareFunc::Greater, CompareFunc::NotEqual,
+                               CompareFunc::GreaterEqual, CompareFunc::Always};
+  auto sloped = [](Argb color, float left, float right) {
+    auto quad = Quad(0, 0, 21, 5, color);
+    for (ScreenVertex& v : quad) v.z = v.x == 0 ? left : right;
+    return quad;
+  };
+  const auto first = sloped(0xFF3060C0, 0.2f, 0.8f), second = sloped(0x80C08040, 0.8f, 0.2f);
+  for (const ColorFormat format : {ColorFormat::Xrgb8888, ColorFormat::Argb8888})
+    for (const DepthFormat depthFormat : {DepthFormat::Depth16, DepthFormat::Depth24, DepthFormat::Depth32})
+      for (const CompareFunc func : funcs) {
+        SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format) << ", depth bits "
+                                          << DepthBits(depthFormat) << ", func " << static_cast<int>(func));
+        std::vector<std::uint8_t> colors[2], depths[2];
+        for (const SimdLevel simd : {SimdLevel::Baseline, SimdLevel::Widest}) {
+          Canvas canvas(21, 5, format);
+          DepthCanvas depth(21, 5, depthFormat);
+          std::fill(depth.memory.begin(), depth.memory.end(), 0xAB);
+          Renderer r;
+          r.SetSimdLevel(simd);
+          Bind(r, canvas);
+          r.SetDepthTarget(&depth.target);
+          r.States().depthTest = true;
+          r.States().depthFunc = CompareFunc::Always;
+          r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(first));
+          r.States().depthFunc = func;
+          r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(second));
+          EXPECT_TRUE(canvas.PaddingIntact());
+          colors[simd == SimdLevel::Widest] = canvas.memory;
+          depths[simd == SimdLevel::Widest] = depth.memory;
+        }
+        EXPECT_TRUE(colors[0] == colors[1]);
+        EXPECT_TRUE(depths[0] == depths[1]);
+      }
+}
 
 // A renderer's pool starts, serves many draws and a change of its size, and
 // ends with the renderer; one thread again draws the same.

@@ -30,14 +30,16 @@ const xfile::Frame* FindFrame(const std::vector<xfile::Frame>& frames, const std
 }
 
 // The mesh that a load asks for: the first object of the file, the one at a
-// position among the top-level objects, or the frame or mesh of a name.
-std::optional<xfile::Mesh> SelectMesh(const xfile::Scene& scene, LPVOID name, D3DRMLOADOPTIONS options) {
+// position among the top-level objects, or the frame or mesh of a name. Its
+// faces are taken out of the scene, which is not used after.
+std::optional<xfile::Mesh> SelectMesh(xfile::Scene& scene, LPVOID name, D3DRMLOADOPTIONS options) {
   if (options & D3DRMLOAD_BYNAME) {
     if (name == nullptr) return std::nullopt;
     const std::string wanted = static_cast<const char*>(name);
-    if (const xfile::Frame* frame = FindFrame(scene.roots, wanted)) return xfile::FlattenFrame(scene, *frame);
-    for (const auto& mesh : scene.meshes)
-      if (mesh.name == wanted) return mesh;
+    if (const xfile::Frame* frame = FindFrame(scene.roots, wanted))
+      return xfile::FlattenFrameTakingFaces(scene, *frame);
+    for (auto& mesh : scene.meshes)
+      if (mesh.name == wanted) return std::move(mesh);
     return std::nullopt;
   }
   std::size_t position = 0;
@@ -46,7 +48,7 @@ std::optional<xfile::Mesh> SelectMesh(const xfile::Scene& scene, LPVOID name, D3
     position = *static_cast<const DWORD*>(name);
   }
   if (position >= scene.roots.size()) return std::nullopt;
-  return xfile::FlattenFrame(scene, scene.roots[position]);
+  return xfile::FlattenFrameTakingFaces(scene, scene.roots[position]);
 }
 
 xfile::ColorRGBA ToFileColor(D3DCOLOR c) {
@@ -64,7 +66,7 @@ HRESULT MeshBuilder::Load(LPVOID source, LPVOID name, D3DRMLOADOPTIONS options, 
     std::filesystem::path folder;
     const HRESULT read = ReadScene(source, options, &scene, &folder);
     if (FAILED(read)) return read;
-    const std::optional<xfile::Mesh> mesh = SelectMesh(scene, name, options);
+    std::optional<xfile::Mesh> mesh = SelectMesh(scene, name, options);
     if (!mesh) return D3DRMERR_BADFILE;
     MeshData data;
     if (!ConvertMesh(*mesh, {callback, argument, folder, textureDefaults_}, &data)) return D3DRMERR_BADALLOC;

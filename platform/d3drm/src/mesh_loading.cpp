@@ -68,21 +68,25 @@ class TextureResolver {
 
 }  // namespace
 
-bool ConvertMesh(const xfile::Mesh& mesh, const TextureSource& source, MeshData* data) {
+bool ConvertMesh(xfile::Mesh& mesh, const TextureSource& source, MeshData* data) {
   TextureResolver textures(source);
   const std::size_t count = mesh.positions.size();
+  const bool textured = mesh.textureCoords.size() == count;
+  data->positions.reserve(data->positions.size() + count);
+  data->textureCoords.reserve(data->textureCoords.size() + count);
+  data->vertexColors.reserve(data->vertexColors.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
     const auto& p = mesh.positions[i];
-    const raster::Vec2 uv = mesh.textureCoords.size() == count
-                                ? raster::Vec2{mesh.textureCoords[i].u, mesh.textureCoords[i].v}
-                                : raster::Vec2{};
+    const raster::Vec2 uv = textured ? raster::Vec2{mesh.textureCoords[i].u, mesh.textureCoords[i].v} : raster::Vec2{};
     data->AddVertex({p.x, p.y, p.z}, uv);
   }
   for (const auto& c : mesh.vertexColors) data->vertexColors[c.index] = ToColor(c.color);
+  data->normals.reserve(data->normals.size() + mesh.normals.size());
   for (const auto& n : mesh.normals) data->normals.push_back({n.x, n.y, n.z});
 
   std::vector<ComPtr<Material>> materials;
   std::vector<ComPtr<Texture>> materialTextures;
+  std::vector<D3DCOLOR> materialColors;
   for (const auto& m : mesh.materials) {
     ComPtr<Material> material = ComPtr<Material>::Adopt(Material::Create(m.power));
     if (!material) return false;
@@ -91,14 +95,16 @@ bool ConvertMesh(const xfile::Mesh& mesh, const TextureSource& source, MeshData*
     material->SetName(m.name.c_str());
     materials.push_back(std::move(material));
     materialTextures.push_back(textures.Get(m.textureFilename));
+    materialColors.push_back(ToColor(m.faceColor));
   }
+  data->faces.reserve(data->faces.size() + mesh.faces.size());
   for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
     auto face = std::make_shared<MeshFace>();
-    face->vertices = mesh.faces[f];
-    if (mesh.HasNormals()) face->normals = mesh.normalFaces[f];
+    face->vertices = std::move(mesh.faces[f]);
+    if (mesh.HasNormals()) face->normals = std::move(mesh.normalFaces[f]);
     if (mesh.HasMaterials()) {
       const std::uint32_t m = mesh.faceMaterials[f];
-      face->color = ToColor(mesh.materials[m].faceColor);
+      face->color = materialColors[m];
       face->material = materials[m];
       face->texture = materialTextures[m];
     }
@@ -106,7 +112,6 @@ bool ConvertMesh(const xfile::Mesh& mesh, const TextureSource& source, MeshData*
   }
   return true;
 }
-
 
 HRESULT ReadScene(LPVOID source, D3DRMLOADOPTIONS options, xfile::Scene* scene, std::filesystem::path* folder) {
   const DWORD from = options & D3DRMLOAD_SOURCEMASK;

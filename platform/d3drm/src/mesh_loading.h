@@ -29,7 +29,9 @@ struct TextureSource {
   TextureDefaults defaults;
 };
 
-// False only when out of memory.
-bool ConvertMesh(const xfile::Mesh& mesh, const TextureSource& textures, MeshData* data);
+// Adds the mesh to `data`. The index lists of its faces (`faces`,
+// `normalFaces`) are moved into the builder's faces and left empty; the rest
+// of the mesh stays. False only when out of memory.
+bool ConvertMesh(xfile::Mesh& mesh, const TextureSource& textures, MeshData* data);
 
 }  // namespace d3drm

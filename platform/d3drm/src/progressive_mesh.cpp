@@ -37,7 +37,7 @@ HRESULT ProgressiveMesh::Load(LPVOID source, LPVOID name, D3DRMLOADOPTIONS optio
       }
     }
     if (chosen == nullptr || !chosen->baseMesh) return D3DRMERR_BADFILE;
-    const xfile::Mesh& mesh = scene.meshes[*chosen->baseMesh];
+    xfile::Mesh& mesh = scene.meshes[*chosen->baseMesh];
     MeshData data;
     if (!ConvertMesh(mesh, {callback, argument, folder, textureDefaults_}, &data)) return D3DRMERR_BADALLOC;
     auto shared = std::make_shared<Shared>(Shared{MeshProgression(data), mesh.vertexColors.empty()

@@ -22,18 +22,6 @@ void Clipper::SetPlanes(const Vec4 (&planes)[kPlaneCount]) {
   for (int i = 0; i < kPlaneCount; ++i) planes_[i] = planes[i];
 }
 
-float Clipper::Distance(int plane, const ClipVertex& v) const {
-  const Vec4& p = planes_[plane];
-  return p.x * v.x + p.y * v.y + p.z * v.z + p.w * v.w;
-}
-
-std::uint8_t Clipper::Outcode(const ClipVertex& v) const {
-  std::uint8_t code = 0;
-  for (int i = 0; i < kPlaneCount; ++i)
-    if (!(Distance(i, v) >= 0)) code |= static_cast<std::uint8_t>(1u << i);
-  return code;
-}
-
 int Clipper::ClipPolygon(const ClipVertex* in, int count, std::uint8_t planeMask,
                          const ClipVertex** out) {
   const ClipVertex* src = in;

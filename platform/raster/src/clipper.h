@@ -48,7 +48,12 @@ class Clipper {
   void SetPlanes(const Vec4 (&planes)[kPlaneCount]);
 
   // Bit i set when v is outside plane i (NaN coordinates are outside all).
-  std::uint8_t Outcode(const ClipVertex& v) const;
+  std::uint8_t Outcode(const ClipVertex& v) const {
+    std::uint8_t code = 0;
+    for (int i = 0; i < kPlaneCount; ++i)
+      if (!(Distance(i, v) >= 0)) code |= static_cast<std::uint8_t>(1u << i);
+    return code;
+  }
 
   // Clips a convex polygon against the planes in `planeMask`; returns the
   // vertex count of the result (0 when nothing is left) and points `out` at
@@ -59,7 +64,10 @@ class Clipper {
   bool ClipLine(ClipVertex& a, ClipVertex& b, std::uint8_t planeMask) const;
 
  private:
-  float Distance(int plane, const ClipVertex& v) const;
+  float Distance(int plane, const ClipVertex& v) const {
+    const Vec4& p = planes_[plane];
+    return p.x * v.x + p.y * v.y + p.z * v.z + p.w * v.w;
+  }
 
   Vec4 planes_[kPlaneCount];
   ClipVertex buffers_[2][kMaxVertices];

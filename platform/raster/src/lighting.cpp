@@ -58,7 +58,8 @@ LitColors LightVertex(const LightingSetup& setup, const LightingPoint& point) {
                  m.emissive.g + m.ambient.g * setup.ambient.g,
                  m.emissive.b + m.ambient.b * setup.ambient.b, m.diffuse.a};
   ColorF specular{0, 0, 0, 1};
-  const Vec3 toEye = Normalize(point.eye - point.position);
+  // Only highlights need the way to the eye.
+  const Vec3 toEye = setup.specular ? Normalize(point.eye - point.position) : Vec3{};
 
   for (int i = 0; i < setup.lightCount; ++i) {
     const Light& light = setup.lights[i];

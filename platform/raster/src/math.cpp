@@ -5,19 +5,6 @@
 
 namespace raster {
 
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 Cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Length(Vec3 v) { return std::sqrt(Dot(v, v)); }
-
-Vec3 Normalize(Vec3 v) {
-  const float length = Length(v);
-  return length > 0 ? v * (1.0f / length) : v;
-}
-
 Matrix Matrix::Translation(float x, float y, float z) {
   Matrix r;
   r.m[3][0] = x;
@@ -147,23 +134,10 @@ Matrix Inverse(const Matrix& m) {
   return r;
 }
 
-Vec4 TransformPoint(Vec3 p, const Matrix& m) {
-  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2],
-          p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3]};
-}
-
 Vec3 TransformCoord(Vec3 p, const Matrix& m) {
   const Vec4 h = TransformPoint(p, m);
   const float inv = h.w != 0 ? 1.0f / h.w : 1.0f;
   return {h.x * inv, h.y * inv, h.z * inv};
-}
-
-Vec3 TransformDirection(Vec3 v, const Matrix& m) {
-  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-          v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-          v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
 }
 
 }  // namespace raster

@@ -34,8 +34,8 @@ template <ColorFormat F, BlendMode B, bool Dither>
 void Output(const PixelContext& ctx, const Fragments& f) {
   using Traits = FormatTraits<F>;
   const NearestColorTable* palette = ctx.color.palette;
-  for (int i = 0; i < f.count; ++i) {
-    if (!f.live[i]) continue;
+  auto output = [&](int i) {
+    if (!f.live[i]) return;
     std::uint8_t* pixel = ctx.color.Row(f.y[i]) + f.x[i] * Traits::kBytes;
     std::uint32_t c = f.color[i];
     if constexpr (B != BlendMode::Opaque) c = Blend<B>(c, Traits::Load(pixel, palette));
@@ -43,7 +43,32 @@ void Output(const PixelContext& ctx, const Fragments& f) {
       Traits::StoreDithered(pixel, c, kBayer4[f.y[i] & 3][f.x[i] & 3], palette);
     else
       Traits::Store(pixel, c, palette);
+  };
+  int i = 0;
+#if defined(__AVX2__)
+  // Opaque ARGB and XRGB pixels are the colours as they stand (XRGB's top
+  // byte cleared): eight neighbours in a row at a time, dead ones rewritten
+  // with what they hold.
+  if constexpr (B == BlendMode::Opaque && (F == ColorFormat::Xrgb8888 || F == ColorFormat::Argb8888)) {
+    const __m256i kept = _mm256_set1_epi32(F == ColorFormat::Xrgb8888 ? 0x00FFFFFF : -1);
+    for (; i + 8 <= f.count; i += 8) {
+      if (!Contiguous8(f, i)) {
+        for (int k = i; k < i + 8; ++k) output(k);
+        continue;
+      }
+      __m256i* at = reinterpret_cast<__m256i*>(ctx.color.Row(f.y[i]) + f.x[i] * 4);
+      const __m256i colors =
+          _mm256_and_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(f.color + i)), kept);
+      const __m256i live = LiveMask8(f, i);
+      // Where all eight are drawn, nothing waits for the old pixels.
+      if (_mm256_movemask_epi8(live) == -1)
+        _mm256_storeu_si256(at, colors);
+      else
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), colors, live));
+    }
   }
+#endif
+  for (; i < f.count; ++i) output(i);
 }
 
 template <ColorFormat F>

@@ -25,19 +25,8 @@ void PixelPipeline::Configure(const Setup& setup) {
 }
 
 void PixelPipeline::Shade(const Planes& planes, Fragments& f) {
-  const Stages& s = stages_;
-  if (drawsNothing_ || s.output == nullptr || f.count == 0) return;
-  for (int i = 0; i < f.count; ++i) {
-    f.ox[i] = static_cast<float>(f.x[i] - planes.originX);
-    f.oy[i] = static_cast<float>(f.y[i] - planes.originY);
-  }
-  if (s.depthTest(context_, planes, f) == 0) return;
-  s.color(planes, f);
-  if (s.texture != nullptr && s.texture(context_, planes, f) == 0) return;
-  if (s.specular != nullptr) s.specular(context_, planes, f);
-  if (s.fog != nullptr) s.fog(context_, planes, f);
-  if (s.depthWrite != nullptr) s.depthWrite(context_, f);
-  s.output(context_, f);
+  if (drawsNothing_ || stages_.run == nullptr || f.count == 0) return;
+  stages_.run(context_, stages_, planes, f);
 }
 
 }  // namespace raster::detail

@@ -60,6 +60,9 @@ class PixelPipeline {
     StageFn fog = nullptr;           // null: no fog
     WriteFn depthWrite = nullptr;    // null: depth not written
     WriteFn output = nullptr;
+    // Runs the stages above on a batch, built with them for their
+    // instruction set.
+    void (*run)(const PixelContext&, const Stages&, const Planes&, Fragments&) = nullptr;
   };
 
   // True when this processor can run the stages built for AVX2.

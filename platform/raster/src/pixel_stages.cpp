@@ -34,6 +34,20 @@ void FillSampler(const Texture& texture, std::optional<Argb> key, Sampler* sampl
   sampler->key = key ? (*key & 0x00FFFFFFu) : 0;
 }
 
+void RunStages(const PixelContext& context, const PixelPipeline::Stages& s, const Planes& planes, Fragments& f) {
+  for (int i = 0; i < f.count; ++i) {
+    f.ox[i] = static_cast<float>(f.x[i] - planes.originX);
+    f.oy[i] = static_cast<float>(f.y[i] - planes.originY);
+  }
+  if (s.depthTest(context, planes, f) == 0) return;
+  s.color(planes, f);
+  if (s.texture != nullptr && s.texture(context, planes, f) == 0) return;
+  if (s.specular != nullptr) s.specular(context, planes, f);
+  if (s.fog != nullptr) s.fog(context, planes, f);
+  if (s.depthWrite != nullptr) s.depthWrite(context, f);
+  s.output(context, f);
+}
+
 }  // namespace
 
 void ChooseStages(const PixelPipeline::Setup& setup, PixelContext* context, PixelPipeline::Stages* stages) {
@@ -64,6 +78,7 @@ void ChooseStages(const PixelPipeline::Setup& setup, PixelContext* context, Pixe
   stages->specular = setup.specular ? &AddSpecular : nullptr;
   stages->fog = setup.fog != nullptr && setup.fog->mode != FogMode::None ? &ApplyFog : nullptr;
   if (stages->fog != nullptr) context->fogColor = setup.fog->color;
+  stages->run = &RunStages;
   stages->output = WithColorFormat(setup.color->format, [&]<ColorFormat F>() {
     return PickOutput<F>(states.blend, states.dither);
   });

@@ -23,91 +23,72 @@ inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-
 // A < 0 from above, and the bound is floor(N / D) for an N that changes by a
 // fixed M per row: quotient and remainder are stepped like Bresenham's line,
 // exact and without a division per row. A horizontal edge (A == 0) bounds no
-// x but admits or rejects whole rows.
-struct Edge {
-  enum Kind { kLower, kUpper, kRows } kind = kRows;
-  std::int64_t q = 0, r = 0, qStep = 0, rStep = 0, d = 1;
-  std::int64_t f = 0, fStep = 0;
+// x but admits or rejects whole rows: a range of them, fixed before the
+// walk (see RowsOfHorizontalEdge).
+//
+// Top and left edges own the centres that lie exactly on them; the others
+// need E > 0, that is E - 1 >= 0 in integers.
+inline std::int64_t EdgeBias(std::int64_t A, std::int64_t B) { return (A > 0 || (A == 0 && B > 0)) ? 0 : -1; }
 
-  Edge(const RasterVertex& a, const RasterVertex& b, int firstRow) {
+struct EdgeBound {
+  std::int64_t q, r, qStep, rStep, d;
+
+  // A bound that never binds: below every x (lower) or above it (upper).
+  static EdgeBound None(bool lower) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    return {lower ? -kFar : kFar, 0, 0, 0, 1};
+  }
+
+  // The bound of the non-horizontal edge a-b at the centres of `firstRow`.
+  static EdgeBound Of(const RasterVertex& a, const RasterVertex& b, int firstRow) {
     const std::int64_t A = static_cast<std::int64_t>(a.y) - b.y;
     const std::int64_t B = static_cast<std::int64_t>(b.x) - a.x;
-    // Top and left edges own the centres that lie exactly on them; the
-    // others need E > 0, that is E - 1 >= 0 in integers.
-    const std::int64_t bias = (A > 0 || (A == 0 && B > 0)) ? 0 : -1;
-    f = A * (8 - a.x) + B * (16 * static_cast<std::int64_t>(firstRow) + 8 - a.y) + bias;
-    fStep = 16 * B;
-    if (A == 0) {
-      kind = kRows;
-      return;
-    }
-    std::int64_t n, m;
+    assert(A != 0);
+    const std::int64_t f =
+        A * (8 - a.x) + B * (16 * static_cast<std::int64_t>(firstRow) + 8 - a.y) + EdgeBias(A, B);
+    const std::int64_t fStep = 16 * B;
+    std::int64_t n, m, d;
     if (A > 0) {  // x >= ceil(-F / 16A)
-      kind = kLower;
       d = 16 * A;
       n = -f + d - 1;
       m = -fStep;
     } else {      // x <= floor(F / -16A)
-      kind = kUpper;
       d = -16 * A;
       n = f;
       m = fStep;
     }
-    q = FloorDiv(n, d);
-    r = n - q * d;
-    qStep = FloorDiv(m, d);
-    rStep = m - qStep * d;
+    const std::int64_t q = FloorDiv(n, d), qStep = FloorDiv(m, d);
+    return {q, n - q * d, qStep, m - qStep * d, d};
   }
 
-  // Narrows [lo, hi] to this edge's part of the current row.
-  void Limit(std::int64_t& lo, std::int64_t& hi) const {
-    switch (kind) {
-      case kLower: lo = std::max(lo, q); break;
-      case kUpper: hi = std::min(hi, q); break;
-      case kRows: if (f < 0) hi = lo - 1; break;
-    }
-  }
-
-  // Moves down `rows` rows at once, to the same state as that many NextRow.
-  void Skip(std::int64_t rows) {
-    if (kind == kRows) {
-      f += fStep * rows;
-      return;
-    }
-    q += qStep * rows;
-    r += rStep * rows;  // 0 <= rStep < d keeps r from going negative
-    const std::int64_t carry = r / d;
-    q += carry;
-    r -= carry * d;
-  }
-
+  // Steps to the next row, without a branch: the carry of the remainder
+  // into the quotient is data, not control.
   void NextRow() {
-    if (kind == kRows) {
-      f += fStep;
-      return;
-    }
-    q += qStep;
     r += rStep;
-    if (r >= d) {
-      r -= d;
-      ++q;
-    }
+    const std::int64_t carry = r >= d;
+    q += qStep + carry;
+    r -= d & -carry;
   }
 };
 
-}  // namespace
-
-void Rasterizer::SetRowShare(int share, int shares) {
-  assert(shares >= 1 && share >= 0 && share < shares);
-  share_ = share;
-  shares_ = shares;
+// Narrows rows [*first, *last] to those whose centres the horizontal edge
+// a-b admits: E = B (16 y + 8 - a.y) + bias >= 0, which holds from a row
+// down when B > 0 (bias 0) and up to a row when B < 0 (bias -1, so
+// 16 y + 8 - a.y <= -1).
+void RowsOfHorizontalEdge(const RasterVertex& a, const RasterVertex& b, int* first, int* last) {
+  const std::int64_t B = static_cast<std::int64_t>(b.x) - a.x;
+  if (B > 0)
+    *first = static_cast<int>(std::max<std::int64_t>(*first, CeilDiv(std::int64_t{a.y} - 8, 16)));
+  else
+    *last = static_cast<int>(std::min<std::int64_t>(*last, FloorDiv(std::int64_t{a.y} - 9, 16)));
 }
 
-int Rasterizer::NextOwnedRow(int y) const {
-  if (shares_ == 1) return y;
-  const int band = y / kBandRows;
-  const int ahead = (share_ - band % shares_ + shares_) % shares_;
-  return ahead == 0 ? y : (band + ahead) * kBandRows;
+}  // namespace
+
+void Rasterizer::SetBand(int first, int last) {
+  assert(first <= last);
+  bandFirst_ = first;
+  bandLast_ = last;
 }
 
 void Rasterizer::SetScissor(int left, int top, int right, int bottom) {
@@ -117,21 +98,15 @@ void Rasterizer::SetScissor(int left, int top, int right, int bottom) {
   bottom_ = bottom;
 }
 
-std::int64_t Rasterizer::DoubleArea(const RasterVertex& a, const RasterVertex& b,
-                                    const RasterVertex& c) {
-  return (static_cast<std::int64_t>(b.x) - a.x) * (static_cast<std::int64_t>(c.y) - a.y) -
-         (static_cast<std::int64_t>(c.x) - a.x) * (static_cast<std::int64_t>(b.y) - a.y);
-}
-
-bool Rasterizer::TriangleBands(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
-                               int* last) const {
+bool Rasterizer::TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
+                              int* last) const {
   const std::int64_t minY = std::min({a.y, b.y, c.y});
   const std::int64_t maxY = std::max({a.y, b.y, c.y});
   const std::int64_t yStart = std::max<std::int64_t>(top_, CeilDiv(minY - 8, 16));
   const std::int64_t yEnd = std::min<std::int64_t>(bottom_ - 1, FloorDiv(maxY - 8, 16));
   if (yStart > yEnd) return false;
-  *first = static_cast<int>(yStart / kBandRows);
-  *last = static_cast<int>(yEnd / kBandRows);
+  *first = static_cast<int>(yStart);
+  *last = static_cast<int>(yEnd);
   return true;
 }
 
@@ -156,8 +131,10 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   const std::int64_t xStart = std::max<std::int64_t>(left_, CeilDiv(minX - 8, 16));
   const std::int64_t xEnd = std::min<std::int64_t>(right_ - 1, FloorDiv(maxX - 8, 16));
   if (yStart > yEnd || xStart > xEnd) return;
-  int y = NextOwnedRow(yStart);
-  if (y > yEnd) return;
+  // The rows of the band, of those.
+  int y = std::max(yStart, bandFirst_);
+  int yLast = std::min(yEnd, bandLast_);
+  if (y > yLast) return;
 
   // Attribute planes: a(x, y) = a0 + dadx (x - x0) + dady (y - y0), taken
   // at pixel centres from the first row and column that can be covered.
@@ -180,36 +157,44 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
 
   Fragments& f = batch_;
   int n = 0;
-  // The edges start at the first row drawn; they would reach the same state
-  // from yStart, as they are exact.
-  Edge edges[3] = {Edge(*v0, *v1, y), Edge(*v1, *v2, y), Edge(*v2, *v0, y)};
-  for (;;) {
-    const int bandEnd = shares_ == 1 ? yEnd : std::min(yEnd, (y / kBandRows + 1) * kBandRows - 1);
-    for (; y <= bandEnd; ++y) {
-      std::int64_t lo = xStart, hi = xEnd;
-      for (const Edge& e : edges) e.Limit(lo, hi);
-      // The row's span in runs that fill up the batch.
-      for (int x = static_cast<int>(lo); x <= hi;) {
-        const int run = std::min(static_cast<int>(hi) - x + 1, kBatch - n);
-        for (int i = 0; i < run; ++i) {
-          f.x[n + i] = x + i;
-          f.y[n + i] = y;
-        }
-        n += run;
-        x += run;
-        if (n == kBatch) {
-          f.count = n;
-          pipeline_->Shade(planes, f);
-          n = 0;
-        }
+  // Horizontal edges take whole rows away; the others bound each row's
+  // span, at most two from below and two from above (the A of the three
+  // edges sum to 0), the missing ones by bounds that never bind. They start
+  // at the first row drawn; they would reach the same state from yStart, as
+  // they are exact.
+  const RasterVertex* const ends[3][2] = {{v0, v1}, {v1, v2}, {v2, v0}};
+  for (const auto& e : ends)
+    if (e[0]->y == e[1]->y) RowsOfHorizontalEdge(*e[0], *e[1], &y, &yLast);
+  if (y > yLast) return;
+  EdgeBound lower[2] = {EdgeBound::None(true), EdgeBound::None(true)};
+  EdgeBound upper[2] = {EdgeBound::None(false), EdgeBound::None(false)};
+  int lowers = 0, uppers = 0;
+  for (const auto& e : ends) {
+    if (e[0]->y == e[1]->y) continue;
+    const bool isLower = e[0]->y > e[1]->y;  // A > 0
+    assert((isLower ? lowers : uppers) < 2);
+    (isLower ? lower[lowers++] : upper[uppers++]) = EdgeBound::Of(*e[0], *e[1], y);
+  }
+  for (; y <= yLast; ++y) {
+    const std::int64_t lo = std::max({xStart, lower[0].q, lower[1].q});
+    const std::int64_t hi = std::min({xEnd, upper[0].q, upper[1].q});
+    // The row's span in runs that fill up the batch.
+    for (int x = static_cast<int>(lo); x <= hi;) {
+      const int run = std::min(static_cast<int>(hi) - x + 1, kBatch - n);
+      for (int i = 0; i < run; ++i) {
+        f.x[n + i] = x + i;
+        f.y[n + i] = y;
       }
-      for (Edge& e : edges) e.NextRow();
+      n += run;
+      x += run;
+      if (n == kBatch) {
+        f.count = n;
+        pipeline_->Shade(planes, f);
+        n = 0;
+      }
     }
-    if (y > yEnd) break;
-    const int next = NextOwnedRow(y);
-    if (next > yEnd) break;
-    for (Edge& e : edges) e.Skip(next - y);
-    y = next;
+    for (EdgeBound& e : lower) e.NextRow();
+    for (EdgeBound& e : upper) e.NextRow();
   }
   if (n > 0) {
     f.count = n;
@@ -218,7 +203,7 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
 }
 
 void Rasterizer::Fragment(int x, int y, const float* attr) {
-  if (x < left_ || x >= right_ || y < top_ || y >= bottom_ || !OwnsRow(y)) return;
+  if (x < left_ || x >= right_ || y < top_ || y >= bottom_ || y < bandFirst_ || y > bandLast_) return;
   Planes planes;
   planes.originX = x;
   planes.originY = y;

@@ -16,12 +16,11 @@
 // planes over the triangle (or interpolated along the line), and the covered
 // pixels go to the pixel pipeline in batches.
 //
-// Several rasterisers may share one target, each on its own thread: the rows
-// are cut into bands of kBandRows, dealt out in turn to `shares` rasterisers,
-// and each draws only the rows of its own bands. Planes, edges and batches
-// are worked out exactly as a rasteriser that owns every row does, so every
-// pixel gets the same value whichever share draws it, and primitives reach
-// each pixel in the order they are drawn.
+// Several rasterisers may share one target, each on its own thread, each
+// drawing only the rows of its band at a time. Planes and edges are worked
+// out exactly as by a rasteriser that draws every row (from the scissor, not
+// from the band), so every pixel gets the same value whichever band draws
+// it; a band's primitives are drawn in their order.
 #pragma once
 
 #include <cstdint>
@@ -41,35 +40,35 @@ class Rasterizer {
   // Pixels with left <= x < right and top <= y < bottom may be drawn.
   void SetScissor(int left, int top, int right, int bottom);
   void SetPipeline(PixelPipeline* pipeline) { pipeline_ = pipeline; }
-  // Draw only the rows of bands share, share + shares, ... (0 of 1: all).
-  void SetRowShare(int share, int shares);
-
-  static constexpr int kBandRows = 16;
+  // Draw only rows first .. last of the scissor's (all of them by default).
+  void SetBand(int first, int last);
+  void ClearBand() { SetBand(0, kAllRows); }
 
   // Twice the signed area in 1/256 pixel units: positive when a, b, c run
   // clockwise on the screen (y down).
-  static std::int64_t DoubleArea(const RasterVertex& a, const RasterVertex& b,
-                                 const RasterVertex& c);
+  static std::int64_t DoubleArea(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    return (static_cast<std::int64_t>(b.x) - a.x) * (static_cast<std::int64_t>(c.y) - a.y) -
+           (static_cast<std::int64_t>(c.x) - a.x) * (static_cast<std::int64_t>(b.y) - a.y);
+  }
 
-  // The bands (row / kBandRows) from first to last that hold the rows of the
-  // scissor a triangle may cover; false when it covers none.
-  bool TriangleBands(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
-                     int* last) const;
+  // The rows of the scissor from first to last that a triangle may cover;
+  // false when it covers none.
+  bool TriangleRows(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int* first,
+                    int* last) const;
   // Either winding; a triangle of zero area draws nothing.
   void Triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
   void Line(const RasterVertex& a, const RasterVertex& b);
   void Point(const RasterVertex& a);
 
  private:
+  static constexpr int kAllRows = 0x7FFFFFFF;
+
   void Fragment(int x, int y, const float* attr);
-  bool OwnsRow(int y) const { return shares_ == 1 || (y / kBandRows) % shares_ == share_; }
-  // The first row at or after y that this share draws.
-  int NextOwnedRow(int y) const;
 
   PixelPipeline* pipeline_ = nullptr;
   Fragments batch_;
   int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-  int share_ = 0, shares_ = 1;
+  int bandFirst_ = 0, bandLast_ = kAllRows;
 };
 
 }  // namespace raster::detail

@@ -1,7 +1,9 @@
 #include <raster/renderer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -28,6 +30,17 @@ constexpr float kCoordinateLimit = 1 << 20;
 
 // Draws of fewer primitives than this stay on the caller's thread.
 constexpr std::size_t kPrimitivesToShare = 256;
+
+// A shared draw of faces cuts the rows into this many bands per thread, of
+// at least kMinBandRows rows.
+constexpr int kBandsPerShare = 4;
+constexpr int kMinBandRows = 8;
+
+// Other work of a shared draw or clear goes in this many parts per thread.
+constexpr int kPartsPerShare = 2;
+
+// Threads share work over rows only where each gets this many.
+constexpr int kRowsPerShare = 32;
 
 // Clears of fewer pixels than this stay on the caller's thread.
 constexpr std::int64_t kPixelsToShare = 1 << 17;
@@ -76,20 +89,40 @@ std::size_t TriangleCount(PrimitiveType type, std::size_t indices) {
   }
 }
 
-// The shares a triangle reaches, worked out once for all of them: share
-// `first` and the `more` shares after it (counting round), or none.
+// The bands of rows a triangle reaches, first to last; none when first > last.
 struct Reach {
-  std::uint16_t first = 0;
-  std::uint16_t more = kNone;
-  static constexpr std::uint16_t kNone = 0xFFFF;
+  int first = 1, last = 0;
+};
 
-  bool Includes(int share, int shares) const {
-    if (more == kNone) return false;
-    int ahead = share - first;
-    if (ahead < 0) ahead += shares;
-    return ahead <= more;
+// A shared draw's rows cut into bands, which the threads take one at a time
+// while any are left (so a thread that is slowed down, or has the busier
+// bands, takes fewer), and the triangles that may reach each band: for every
+// slice of the triangles (sorted by one thread) and every band, the slice's
+// triangles there, in order. Slices are in order too, so reading a band's
+// lists slice after slice gives its triangles in the order drawn.
+struct Bins {
+  int bands = 0, bandRows = 0, slices = 0;
+  std::vector<std::vector<std::uint32_t>> lists;  // slice by slice, band by band
+
+  // Empty lists (keeping their memory) for `sliceCount` slices, and
+  // `rowCount` rows cut into at most `bandCount` bands of equal height.
+  void Reset(int rowCount, int bandCount, int sliceCount) {
+    bandRows = (rowCount + bandCount - 1) / bandCount;
+    bands = (rowCount + bandRows - 1) / bandRows;
+    slices = sliceCount;
+    if (lists.size() < static_cast<std::size_t>(bands * slices)) lists.resize(static_cast<std::size_t>(bands * slices));
+    for (auto& list : lists) list.clear();
+  }
+  std::vector<std::uint32_t>& List(int slice, int band) {
+    return lists[static_cast<std::size_t>(slice * bands + band)];
   }
 };
+
+// Items first .. last - 1 of n are part `part` of `parts` equal parts.
+void PartOf(std::size_t n, int part, int parts, std::size_t* first, std::size_t* last) {
+  *first = n * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+  *last = n * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+}
 
 // Indices 0, 1, 2, ... for draws without an index array.
 struct SequentialIndices {
@@ -119,7 +152,7 @@ struct Renderer::Impl {
   std::vector<ClipVertex> clipped;
   std::vector<std::uint8_t> outcodes;
   std::vector<RasterVertex> projected;
-  std::vector<Reach> reach;  // per triangle, when shares draw a triangle draw
+  Bins bins;  // when threads share a draw
   Light activeLights[kMaxLights];
 
   // Fixed for one draw.
@@ -131,6 +164,7 @@ struct Renderer::Impl {
   bool Begin(Renderer& r, bool screenSpace);
   int SharesFor(int rows);
   void ShareLanes(int shares);
+  void SetBand(Lane& lane, int band) const;
   bool Project(const ClipVertex& v, RasterVertex* out) const;
   void SetFlatColor(const ClipVertex& provoking, RasterVertex* v) const;
   template <typename V>
@@ -142,9 +176,11 @@ struct Renderer::Impl {
   void Point(Lane& lane, std::uint32_t i);
   template <typename Indices>
   void Primitives(Lane& lane, PrimitiveType type, const Indices& indices);
-  Reach ReachOf(const TriangleIndices& t, int shares) const;
+  Reach ReachOf(const TriangleIndices& t) const;
   template <typename Indices>
-  void SharedTriangles(Lane& lane, int share, int shares, PrimitiveType type, const Indices& indices);
+  void SortIntoBands(int slice, std::size_t first, std::size_t last, PrimitiveType type, const Indices& indices);
+  template <typename Indices>
+  void DrawBands(Lane& lane, detail::WorkCounter& bands, PrimitiveType type, const Indices& indices);
 
   bool Culled(std::int64_t doubleArea) const {
     if (states.cull == CullMode::Clockwise) return doubleArea > 0;
@@ -171,7 +207,7 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
   states = r.states_;
   lane.rasterizer.SetScissor(left, top, right, bottom);
   lane.rasterizer.SetPipeline(&lane.pipeline);
-  lane.rasterizer.SetRowShare(0, 1);
+  lane.rasterizer.ClearBand();
 
   const Fog* fog = r.fog_.mode != FogMode::None ? &r.fog_ : nullptr;
   detail::PixelPipeline::Setup pixels;
@@ -233,30 +269,30 @@ bool Renderer::Impl::Begin(Renderer& r, bool screenSpace) {
 }
 
 // How many threads share work over `rows` rows: as many as there are, but
-// no more than leaves two bands of rows for each. Makes the pool if needed.
+// no more than leaves kRowsPerShare rows for each. Makes the pool if needed.
 int Renderer::Impl::SharesFor(int rows) {
   if (threads <= 1) return 1;
-  const int bands = rows / detail::Rasterizer::kBandRows;
-  const int shares = std::min(threads, bands / 2);
+  const int shares = std::min(threads, rows / kRowsPerShare);
   if (shares <= 1) return 1;
   if (pool == nullptr || pool->Shares() != threads) pool = std::make_unique<detail::WorkerPool>(threads);
   return shares;
 }
 
-// Lanes 1 .. shares - 1 as copies of lane 0, each with its share of the rows.
+// Lanes 1 .. shares - 1 as copies of lane 0.
 void Renderer::Impl::ShareLanes(int shares) {
   while (static_cast<int>(lanes.size()) < shares) lanes.push_back(std::make_unique<Lane>());
   const Lane& first = *lanes[0];
-  for (int s = 0; s < shares; ++s) {
+  for (int s = 1; s < shares; ++s) {
     Lane& lane = *lanes[s];
-    if (s > 0) {
-      lane.clipper = first.clipper;
-      lane.pipeline = first.pipeline;
-      lane.rasterizer = first.rasterizer;
-      lane.rasterizer.SetPipeline(&lane.pipeline);
-    }
-    lane.rasterizer.SetRowShare(s, shares);
+    lane.clipper = first.clipper;
+    lane.pipeline = first.pipeline;
+    lane.rasterizer = first.rasterizer;
+    lane.rasterizer.SetPipeline(&lane.pipeline);
   }
+}
+
+void Renderer::Impl::SetBand(Lane& lane, int band) const {
+  lane.rasterizer.SetBand(band * bins.bandRows, (band + 1) * bins.bandRows - 1);
 }
 
 bool Renderer::Impl::Project(const ClipVertex& v, RasterVertex* out) const {
@@ -414,11 +450,11 @@ void Renderer::Impl::Primitives(Lane& lane, PrimitiveType type, const Indices& i
   }
 }
 
-// What Triangle would find out first, for every share at once: nothing to
-// draw, or the shares whose bands it reaches (all of them when it is to be
-// clipped or is not filled, which Triangle then sorts out).
-Reach Renderer::Impl::ReachOf(const TriangleIndices& t, int shares) const {
-  const Reach none, all{0, static_cast<std::uint16_t>(shares - 1)};
+// What Triangle would find out first, for every band at once: nothing to
+// draw, or the bands it reaches (all of them when it is to be clipped or is
+// not filled, which Triangle then sorts out).
+Reach Renderer::Impl::ReachOf(const TriangleIndices& t) const {
+  const Reach none, all{0, bins.bands - 1};
   const std::size_t n = clipped.size();
   if (t.i0 >= n || t.i1 >= n || t.i2 >= n) return none;
   const std::uint8_t c0 = outcodes[t.i0], c1 = outcodes[t.i1], c2 = outcodes[t.i2];
@@ -430,20 +466,34 @@ Reach Renderer::Impl::ReachOf(const TriangleIndices& t, int shares) const {
   const std::int64_t area = detail::Rasterizer::DoubleArea(a, b, c);
   if (area == 0 || Culled(area)) return none;
   int first, last;
-  if (!lanes[0]->rasterizer.TriangleBands(a, b, c, &first, &last)) return none;
-  if (last - first >= shares - 1) return all;
-  return {static_cast<std::uint16_t>(first % shares), static_cast<std::uint16_t>(last - first)};
+  if (!lanes[0]->rasterizer.TriangleRows(a, b, c, &first, &last)) return none;
+  return {first / bins.bandRows, std::min(last / bins.bandRows, bins.bands - 1)};
 }
 
-// One share's part of a triangle draw whose reach is worked out.
+// Sorts triangles first .. last - 1 into the lists of `slice`.
 template <typename Indices>
-void Renderer::Impl::SharedTriangles(Lane& lane, int share, int shares, PrimitiveType type,
-                                     const Indices& indices) {
-  for (std::size_t t = 0, n = reach.size(); t < n; ++t) {
-    if (!reach[t].Includes(share, shares)) continue;
-    const TriangleIndices v = TriangleAt(type, indices, t);
-    Triangle(lane, v.i0, v.i1, v.i2, v.provoking);
+void Renderer::Impl::SortIntoBands(int slice, std::size_t first, std::size_t last, PrimitiveType type,
+                                   const Indices& indices) {
+  for (std::size_t t = first; t < last; ++t) {
+    const Reach reach = ReachOf(TriangleAt(type, indices, t));
+    for (int band = reach.first; band <= reach.last; ++band)
+      bins.List(slice, band).push_back(static_cast<std::uint32_t>(t));
   }
+}
+
+// Takes bands while any are left and draws each one's triangles.
+template <typename Indices>
+void Renderer::Impl::DrawBands(Lane& lane, detail::WorkCounter& bands, PrimitiveType type,
+                               const Indices& indices) {
+  for (int band; (band = bands.Take()) >= 0;) {
+    SetBand(lane, band);
+    for (int slice = 0; slice < bins.slices; ++slice)
+      for (const std::uint32_t t : bins.List(slice, band)) {
+        const TriangleIndices v = TriangleAt(type, indices, t);
+        Triangle(lane, v.i0, v.i1, v.i2, v.provoking);
+      }
+  }
+  lane.rasterizer.ClearBand();
 }
 
 template <typename V, typename Indices>
@@ -456,50 +506,65 @@ void Renderer::Impl::Draw(Renderer& r, PrimitiveType type, std::span<const V> ve
   outcodes.resize(vertices.size());
   projected.resize(vertices.size());
   // Small draws stay on this thread: waking the pool would cost more than
-  // it saves.
-  const int shares = indices.size() / 3 < kPrimitivesToShare ? 1 : SharesFor(r.color_.height);
+  // it saves. So do draws of more triangles than a band's list can count.
+  const std::size_t triangles = TriangleCount(type, indices.size());
+  const bool oneThread = indices.size() / 3 < kPrimitivesToShare || triangles > UINT32_MAX;
+  const int shares = oneThread ? 1 : SharesFor(r.color_.height);
   if (shares == 1) {
     PrepareVertices(vertices, 0, vertices.size());
     Primitives(*lanes[0], type, indices);
     return;
   }
 
-  // Every share prepares a slice of the vertices; once all are done, every
-  // share finds the bands of a slice of the triangles; and then each draws
-  // the primitives that reach its own bands, in their order.
+  // The threads prepare the vertices, part by part; once all are done, they
+  // sort the triangles into bands, slice by slice; and then they take the
+  // bands and draw the primitives that reach each, in their order.
   ShareLanes(shares);
-  auto slice = [&](std::size_t n, int share, std::size_t* first, std::size_t* last) {
-    *first = n * static_cast<std::size_t>(share) / static_cast<std::size_t>(shares);
-    *last = n * static_cast<std::size_t>(share + 1) / static_cast<std::size_t>(shares);
-  };
-  auto prepare = [&](int share) {
-    if (share >= shares) return;
-    std::size_t first, last;
-    slice(vertices.size(), share, &first, &last);
-    PrepareVertices(vertices, first, last);
+  const int parts = kPartsPerShare * shares;
+  detail::WorkCounter vertexParts(parts);
+  auto prepare = [&](int) {
+    for (int part; (part = vertexParts.Take()) >= 0;) {
+      std::size_t first, last;
+      PartOf(vertices.size(), part, parts, &first, &last);
+      PrepareVertices(vertices, first, last);
+    }
   };
   pool->Run(prepare);
-  const std::size_t triangles = TriangleCount(type, indices.size());
+  const int rows = r.color_.height;
   if (triangles == 0) {
+    // Lines and points: a band for each share, every primitive in each.
+    bins.Reset(rows, shares, 0);
+    detail::WorkCounter bands(bins.bands);
     auto draw = [&](int share) {
-      if (share < shares) Primitives(*lanes[share], type, indices);
-    };
-    pool->Run(draw);
-  } else {
-    reach.resize(triangles);
-    auto classify = [&](int share) {
       if (share >= shares) return;
-      std::size_t first, last;
-      slice(triangles, share, &first, &last);
-      for (std::size_t t = first; t < last; ++t) reach[t] = ReachOf(TriangleAt(type, indices, t), shares);
-    };
-    pool->Run(classify);
-    auto draw = [&](int share) {
-      if (share < shares) SharedTriangles(*lanes[share], share, shares, type, indices);
+      Lane& lane = *lanes[share];
+      for (int band; (band = bands.Take()) >= 0;) {
+        SetBand(lane, band);
+        Primitives(lane, type, indices);
+      }
+      lane.rasterizer.ClearBand();
     };
     pool->Run(draw);
+    return;
   }
-  lanes[0]->rasterizer.SetRowShare(0, 1);
+  // Filled faces go to a few bands each; outlines and points go to all, so
+  // they get fewer.
+  const int bandCount = states.fill == FillMode::Solid ? kBandsPerShare * shares : shares;
+  bins.Reset(rows, std::min(bandCount, rows / kMinBandRows), parts);
+  detail::WorkCounter slices(parts);
+  auto sort = [&](int) {
+    for (int slice; (slice = slices.Take()) >= 0;) {
+      std::size_t first, last;
+      PartOf(triangles, slice, parts, &first, &last);
+      SortIntoBands(slice, first, last, type, indices);
+    }
+  };
+  pool->Run(sort);
+  detail::WorkCounter bands(bins.bands);
+  auto draw = [&](int share) {
+    if (share < shares) DrawBands(*lanes[share], bands, type, indices);
+  };
+  pool->Run(draw);
 }
 
 // ---- the Renderer ---------------------------------------------------------------
@@ -531,14 +596,17 @@ void Renderer::ForRowBands(const PixelRect& rect, const std::function<void(const
     fill(rect);
     return;
   }
-  auto part = [&](int share) {
-    if (share >= shares) return;
-    PixelRect band = rect;
-    band.top = rect.top + static_cast<int>(std::int64_t{rows} * share / shares);
-    band.bottom = rect.top + static_cast<int>(std::int64_t{rows} * (share + 1) / shares);
-    fill(band);
+  const int parts = kPartsPerShare * shares;
+  detail::WorkCounter work(parts);
+  auto fillParts = [&](int) {
+    for (int part; (part = work.Take()) >= 0;) {
+      PixelRect band = rect;
+      band.top = rect.top + static_cast<int>(std::int64_t{rows} * part / parts);
+      band.bottom = rect.top + static_cast<int>(std::int64_t{rows} * (part + 1) / parts);
+      fill(band);
+    }
   };
-  impl_->pool->Run(part);
+  impl_->pool->Run(fillParts);
 }
 
 void Renderer::SetThreadCount(int count) { impl_->threads = std::clamp(count, 1, 64); }

@@ -1,5 +1,6 @@
 #include "binary_tokenizer.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace xfile::detail {
@@ -48,6 +49,23 @@ TokenKind StandAlone(std::uint16_t code) {
   }
 }
 
+std::uint32_t LoadDword(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+float LoadFloat(const std::uint8_t* p) {
+  const std::uint32_t bits = LoadDword(p);
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+double LoadDouble(const std::uint8_t* p) {
+  double value;
+  std::memcpy(&value, p, 8);
+  return value;
+}
+
 }  // namespace
 
 std::string BinaryTokenizer::Position() const { return "byte " + std::to_string(16 + tokenStart_); }
@@ -61,8 +79,7 @@ std::uint16_t BinaryTokenizer::ReadWord() {
 }
 
 std::uint32_t BinaryTokenizer::ReadDword() {
-  const std::uint32_t value = std::uint32_t{input_[pos_]} | (std::uint32_t{input_[pos_ + 1]} << 8) |
-                              (std::uint32_t{input_[pos_ + 2]} << 16) | (std::uint32_t{input_[pos_ + 3]} << 24);
+  const std::uint32_t value = LoadDword(input_.data() + pos_);
   pos_ += 4;
   return value;
 }
@@ -87,23 +104,37 @@ Status BinaryTokenizer::StartList(ListKind kind, std::size_t elementBytes, const
 }
 
 void BinaryTokenizer::NextListElement(Token& token) {
+  const std::uint8_t* element = input_.data() + pos_;
   if (list_ == ListKind::Integers) {
     token.kind = TokenKind::Integer;
-    token.integer = ReadDword();
-  } else if (floatBytes_ == 8) {
-    double value;
-    std::memcpy(&value, input_.data() + pos_, 8);
-    pos_ += 8;
-    token.kind = TokenKind::Float;
-    token.real = value;
+    token.integer = LoadDword(element);
+    pos_ += 4;
   } else {
-    const std::uint32_t bits = ReadDword();
-    float value;
-    std::memcpy(&value, &bits, 4);
     token.kind = TokenKind::Float;
-    token.real = value;
+    token.real = floatBytes_ == 8 ? LoadDouble(element) : LoadFloat(element);
+    pos_ += floatBytes_;
   }
   if (--listLeft_ == 0) list_ = ListKind::None;
+}
+
+// StartList checked that the whole list lies within the input.
+void BinaryTokenizer::AppendListTo(std::vector<Value>& values, std::size_t count) {
+  assert(count <= listLeft_);
+  if (count == 0) return;
+  const std::uint8_t* element = input_.data() + pos_;
+  if (list_ == ListKind::Integers) {
+    for (std::size_t i = 0; i < count; ++i, element += 4)
+      values.emplace_back(std::in_place_index<0>, std::int64_t{LoadDword(element)});
+  } else if (floatBytes_ == 8) {
+    for (std::size_t i = 0; i < count; ++i, element += 8)
+      values.emplace_back(std::in_place_index<1>, LoadDouble(element));
+  } else {
+    for (std::size_t i = 0; i < count; ++i, element += 4)
+      values.emplace_back(std::in_place_index<1>, double{LoadFloat(element)});
+  }
+  pos_ = static_cast<std::size_t>(element - input_.data());
+  listLeft_ -= static_cast<std::uint32_t>(count);
+  if (listLeft_ == 0) list_ = ListKind::None;
 }
 
 Status BinaryTokenizer::Next(Token& token) {

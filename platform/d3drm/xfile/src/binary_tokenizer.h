@@ -21,15 +21,17 @@
 
 namespace xfile::detail {
 
-class BinaryTokenizer final : public TokenSource {
+class BinaryTokenizer {
  public:
   // `body` is the (decompressed) file after its 16-byte header; it must
   // outlive the tokenizer. `floatBits` is 32 or 64.
   BinaryTokenizer(std::span<const std::uint8_t> body, int floatBits) : input_(body), floatBytes_(floatBits / 8) {}
 
-  Status Next(Token& token) override;
-  std::size_t Remaining() const override { return input_.size() - pos_; }
-  std::string Position() const override;
+  Status Next(Token& token);
+  std::size_t Remaining() const { return input_.size() - pos_; }
+  std::string Position() const;
+  std::size_t ListLeft() const { return listLeft_; }
+  void AppendListTo(std::vector<Value>& values, std::size_t count);
 
  private:
   enum class ListKind { None, Integers, Floats };
@@ -47,7 +49,7 @@ class BinaryTokenizer final : public TokenSource {
   std::size_t pos_ = 0;
   std::size_t tokenStart_ = 0;
   ListKind list_ = ListKind::None;  // the list whose elements are being handed out
-  std::uint32_t listLeft_ = 0;
+  std::uint32_t listLeft_ = 0;      // 0 whenever list_ is None
 };
 
 }  // namespace xfile::detail

@@ -1,6 +1,8 @@
 #include <xfile/flatten.h>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace xfile {
 namespace {
@@ -35,19 +37,50 @@ Vector3 TransformNormal(const Vector3& n, const std::array<float, 9>& r) {
   return out;
 }
 
-Polygon Offset(const Polygon& face, std::uint32_t base) {
-  Polygon out(face);
-  for (auto& index : out) index += base;
-  return out;
+// Appends `faces` with every index raised by `base`.
+void AppendFaces(std::vector<Polygon>& out, const std::vector<Polygon>& faces, std::uint32_t base) {
+  for (const Polygon& face : faces) {
+    Polygon& added = out.emplace_back(face);
+    for (auto& index : added) index += base;
+  }
+}
+
+// The same, moving the polygons out of `faces`.
+void AppendFaces(std::vector<Polygon>& out, std::vector<Polygon>&& faces, std::uint32_t base) {
+  for (Polygon& face : faces)
+    for (auto& index : face) index += base;
+  if (out.empty()) {
+    out = std::move(faces);
+  } else {
+    out.insert(out.end(), std::make_move_iterator(faces.begin()), std::make_move_iterator(faces.end()));
+  }
+  faces.clear();
+}
+
+// How often each mesh of the scene is placed under `frame`.
+void CountPlacements(const Frame& frame, std::vector<std::size_t>& placements) {
+  for (std::size_t index : frame.meshes) ++placements[index];
+  for (const Frame& child : frame.children) CountPlacements(child, placements);
 }
 
 class Flattener {
  public:
   explicit Flattener(const Scene& scene) : scene_(scene) {}
 
+  // Moves the faces out of `owner` (the scene itself) at each mesh's last
+  // placement under `frame`, which must be the frame given to AddFrame.
+  Flattener(Scene& owner, const Frame& frame) : scene_(owner), owner_(&owner), placementsLeft_(owner.meshes.size()) {
+    CountPlacements(frame, placementsLeft_);
+  }
+
   void AddFrame(const Frame& frame, const Matrix4& parent) {
     const Matrix4 world = frame.transform * parent;
-    for (std::size_t index : frame.meshes) AddMesh(scene_.meshes[index], world);
+    for (std::size_t index : frame.meshes) {
+      if (owner_ != nullptr && --placementsLeft_[index] == 0)
+        AddMesh(std::move(owner_->meshes[index]), world);
+      else
+        AddMesh(scene_.meshes[index], world);
+    }
     for (const Frame& child : frame.children) AddFrame(child, world);
   }
 
@@ -70,17 +103,21 @@ class Flattener {
  private:
   static constexpr std::uint32_t kNoMaterial = 0xFFFFFFFFu;
 
-  void AddMesh(const Mesh& mesh, const Matrix4& world) {
+  // `Source` is const Mesh& (copied) or Mesh (faces moved out of it).
+  template <class Source>
+  void AddMesh(Source&& source, const Matrix4& world) {
+    const Mesh& mesh = source;
+    const std::size_t faceCount = mesh.faces.size();  // the faces may be moved out below
     const auto base = static_cast<std::uint32_t>(out_.positions.size());
     for (const Vector3& p : mesh.positions) out_.positions.push_back(TransformPoint(p, world));
-    for (const Polygon& face : mesh.faces) out_.faces.push_back(Offset(face, base));
+    AppendFaces(out_.faces, std::forward<Source>(source).faces, base);
 
-    if (!mesh.HasNormals() && !mesh.faces.empty()) allHaveNormals_ = false;
+    if (!mesh.HasNormals() && faceCount != 0) allHaveNormals_ = false;
     if (mesh.HasNormals()) {
       const auto normalBase = static_cast<std::uint32_t>(out_.normals.size());
       const auto turn = NormalMatrix(world);
       for (const Vector3& n : mesh.normals) out_.normals.push_back(TransformNormal(n, turn));
-      for (const Polygon& face : mesh.normalFaces) out_.normalFaces.push_back(Offset(face, normalBase));
+      AppendFaces(out_.normalFaces, std::forward<Source>(source).normalFaces, normalBase);
     }
 
     if (!mesh.textureCoords.empty()) anyHasTexture_ = true;
@@ -99,7 +136,7 @@ class Flattener {
       out_.materials.insert(out_.materials.end(), mesh.materials.begin(), mesh.materials.end());
       for (std::uint32_t m : mesh.faceMaterials) out_.faceMaterials.push_back(m + materialBase);
     } else {
-      out_.faceMaterials.insert(out_.faceMaterials.end(), mesh.faces.size(), kNoMaterial);
+      out_.faceMaterials.insert(out_.faceMaterials.end(), faceCount, kNoMaterial);
     }
   }
 
@@ -116,6 +153,8 @@ class Flattener {
   }
 
   const Scene& scene_;
+  Scene* owner_ = nullptr;  // set when faces are taken from the scene
+  std::vector<std::size_t> placementsLeft_;
   Mesh out_;
   bool allHaveNormals_ = true;
   bool anyHasTexture_ = false;
@@ -126,6 +165,12 @@ class Flattener {
 
 Mesh FlattenFrame(const Scene& scene, const Frame& frame) {
   Flattener flattener(scene);
+  flattener.AddFrame(frame, Matrix4{});
+  return flattener.Finish(frame.name);
+}
+
+Mesh FlattenFrameTakingFaces(Scene& scene, const Frame& frame) {
+  Flattener flattener(scene, frame);
   flattener.AddFrame(frame, Matrix4{});
   return flattener.Finish(frame.name);
 }

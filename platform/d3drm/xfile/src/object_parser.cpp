@@ -1,13 +1,24 @@
 #include "object_parser.h"
 
+#include <algorithm>
+#include <cassert>
 #include <unordered_map>
 
 namespace xfile::detail {
 namespace {
 
+// Appending `more` values to `values` reallocates at most as often as
+// appending them one by one: capacity still at least doubles.
+void ReserveFor(std::vector<Value>& values, std::size_t more) {
+  if (values.capacity() - values.size() >= more) return;
+  values.reserve(std::max(values.size() + more, 2 * values.capacity()));
+}
+
+// `Tokens` is TextTokenizer or BinaryTokenizer (token.h lists what both offer).
+template <class Tokens>
 class ObjectParser {
  public:
-  ObjectParser(TokenSource& tokens, const ReadLimits& limits, Budget& budget, Document& document)
+  ObjectParser(Tokens& tokens, const ReadLimits& limits, Budget& budget, Document& document)
       : tokens_(tokens), limits_(limits), budget_(budget), document_(document) {}
 
   Status ParseAll() {
@@ -36,8 +47,10 @@ class ObjectParser {
   // Every part of the document is charged before it is stored.
   Status Charge(std::size_t bytes) {
     if (budget_.Charge(bytes)) return {};
-    return Fail("the file builds more than the reader accepts for a file of its size");
+    return OverBudget();
   }
+
+  Error OverBudget() const { return Fail("the file builds more than the reader accepts for a file of its size"); }
 
   Error Fail(const std::string& what) const { return BadFile(what + " at " + tokens_.Position()); }
 
@@ -96,17 +109,46 @@ class ObjectParser {
     return {};
   }
 
+  // Counts and charges `count` values about to be stored. Where they break a
+  // limit, fails as storing them one at a time would at the first value that
+  // breaks one: the value count is checked before the budget.
+  Status TakeValues(std::size_t count) {
+    assert(valueCount_ <= limits_.maxValues);
+    const std::size_t allowedByCount = limits_.maxValues - valueCount_;
+    const std::size_t allowedByBudget = budget_.left() / sizeof(Value);
+    if (count > allowedByCount || count > allowedByBudget) {
+      if (allowedByCount <= allowedByBudget) return Fail("more values than the reader accepts");
+      return OverBudget();
+    }
+    valueCount_ += count;
+    if (Status charged = Charge(count * sizeof(Value)); !charged) return charged;
+    return {};
+  }
+
   Status AddValue(DataObject& object, Value value) {
-    if (++valueCount_ > limits_.maxValues) return Fail("more values than the reader accepts");
-    if (Status charged = Charge(sizeof(Value)); !charged) return charged;
+    if (Status taken = TakeValues(1); !taken) return taken;
     object.values.push_back(value);
+    return {};
+  }
+
+  // On entry token_ is a number; a binary list may hold more numbers after
+  // it, which are taken here too.
+  Status AddNumbers(DataObject& object) {
+    const std::size_t rest = tokens_.ListLeft();
+    if (Status taken = TakeValues(1 + rest); !taken) return taken;
+    ReserveFor(object.values, 1 + rest);
+    if (token_.kind == TokenKind::Integer)
+      object.values.emplace_back(std::in_place_index<0>, token_.integer);
+    else
+      object.values.emplace_back(std::in_place_index<1>, token_.real);
+    tokens_.AppendListTo(object.values, rest);
     return {};
   }
 
   Status ParsePart(DataObject& object, int depth) {
     switch (token_.kind) {
-      case TokenKind::Integer: return AddValue(object, token_.integer);
-      case TokenKind::Float: return AddValue(object, token_.real);
+      case TokenKind::Integer:
+      case TokenKind::Float: return AddNumbers(object);
       case TokenKind::String:
         if (Status charged = Charge(sizeof(std::string) + token_.text.size()); !charged) return charged;
         object.strings.push_back(token_.text);
@@ -146,7 +188,7 @@ class ObjectParser {
     return {};
   }
 
-  TokenSource& tokens_;
+  Tokens& tokens_;
   const ReadLimits& limits_;
   Budget& budget_;
   Document& document_;
@@ -174,7 +216,11 @@ std::string GuidKey(const Guid& guid) { return guid.ToString(); }
 
 }  // namespace
 
-Status ParseObjects(TokenSource& tokens, const ReadLimits& limits, Budget& budget, Document& document) {
+Status ParseObjects(TextTokenizer& tokens, const ReadLimits& limits, Budget& budget, Document& document) {
+  return ObjectParser(tokens, limits, budget, document).ParseAll();
+}
+
+Status ParseObjects(BinaryTokenizer& tokens, const ReadLimits& limits, Budget& budget, Document& document) {
   return ObjectParser(tokens, limits, budget, document).ParseAll();
 }
 

@@ -1,11 +1,9 @@
 #include <xfile/reader.h>
 
-#include "binary_tokenizer.h"
 #include "budget.h"
 #include "file_header.h"
 #include "mszip.h"
 #include "object_parser.h"
-#include "text_tokenizer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,19 +19,21 @@
 namespace xfile {
 namespace {
 
-Result<Document> ParseBody(const FileHeader& header, std::span<const std::uint8_t> body, const ReadLimits& limits,
-                           detail::Budget& budget) {
-  std::unique_ptr<detail::TokenSource> tokens;
-  if (header.encoding == Encoding::Text)
-    tokens = std::make_unique<detail::TextTokenizer>(body);
-  else
-    tokens = std::make_unique<detail::BinaryTokenizer>(body, header.floatBits);
+template <class Tokens>
+Result<Document> ParseTokens(Tokens tokens, const FileHeader& header, const ReadLimits& limits,
+                             detail::Budget& budget) {
   Document document;
   document.header = header;
-  if (Status parsed = detail::ParseObjects(*tokens, limits, budget, document); !parsed) return parsed.error();
+  if (Status parsed = detail::ParseObjects(tokens, limits, budget, document); !parsed) return parsed.error();
   if (Status resolved = detail::ResolveReferences(document); !resolved) return resolved.error();
   document.budgetLeft = budget.left();
   return document;
+}
+
+Result<Document> ParseBody(const FileHeader& header, std::span<const std::uint8_t> body, const ReadLimits& limits,
+                           detail::Budget& budget) {
+  if (header.encoding == Encoding::Text) return ParseTokens(detail::TextTokenizer(body), header, limits, budget);
+  return ParseTokens(detail::BinaryTokenizer(body, header.floatBits), header, limits, budget);
 }
 
 Result<Document> Parse(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {

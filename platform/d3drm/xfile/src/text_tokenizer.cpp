@@ -2,6 +2,7 @@
 
 #include "guid_text.h"
 
+#include <cassert>
 #include <charconv>
 #include <cstdio>
 
@@ -42,10 +43,6 @@ TokenKind Punctuation(std::uint8_t c) {
 }
 
 }  // namespace
-
-std::uint8_t TextTokenizer::Peek(std::size_t ahead) const {
-  return pos_ + ahead < input_.size() ? input_[pos_ + ahead] : 0;
-}
 
 std::string TextTokenizer::Position() const { return "line " + std::to_string(line_); }
 
@@ -95,36 +92,70 @@ Status TextTokenizer::ReadGuid(Token& token) {
   return {};
 }
 
+// The number a run of at most kExactDigits decimal digits spells with
+// `fractionDigits` of them after the point: both the digits as an integer
+// and the power of ten are exact doubles then, so one division rounds the
+// decimal value correctly, as from_chars does.
+constexpr int kExactDigits = 15;
+double ExactDecimal(std::uint64_t digits, int fractionDigits, bool negative) {
+  static constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  assert(fractionDigits >= 0 && fractionDigits <= kExactDigits);
+  const double value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+  return negative ? -value : value;
+}
+
 // Numbers without '.' or exponent are integers; every other number is a real.
+// Numbers of up to 15 digits without an exponent are worked out while they
+// are scanned; the others go to from_chars, which gives the same values.
 Status TextTokenizer::ReadNumber(Token& token) {
-  const std::size_t start = pos_;
+  const std::uint8_t* const start = input_.data() + pos_;
+  const std::uint8_t* const end = input_.data() + input_.size();
+  const std::uint8_t* p = start;
+  const auto digitAt = [&](const std::uint8_t* at) { return at < end && IsDigit(*at); };
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t digits = 0;
+  int digitCount = 0;
+  for (; digitAt(p); ++p, ++digitCount) digits = digits * 10 + (*p - '0');
   bool real = false;
-  if (Peek() == '-' || Peek() == '+') ++pos_;
-  while (IsDigit(Peek())) ++pos_;
-  if (Peek() == '.') {
+  int fractionDigits = 0;
+  if (p < end && *p == '.') {
     real = true;
-    ++pos_;
-    while (IsDigit(Peek())) ++pos_;
+    for (++p; digitAt(p); ++p, ++fractionDigits) digits = digits * 10 + (*p - '0');
   }
-  if ((Peek() == 'e' || Peek() == 'E') &&
-      (IsDigit(Peek(1)) || ((Peek(1) == '-' || Peek(1) == '+') && IsDigit(Peek(2))))) {
-    real = true;
-    pos_ += 2;
-    while (IsDigit(Peek())) ++pos_;
+  bool exponent = false;
+  const auto signAt = [&](const std::uint8_t* at) { return at < end && (*at == '-' || *at == '+'); };
+  if (p < end && (*p == 'e' || *p == 'E') && (digitAt(p + 1) || (signAt(p + 1) && digitAt(p + 2)))) {
+    real = exponent = true;
+    p += 2;
+    while (digitAt(p)) ++p;
   }
-  const char* first = reinterpret_cast<const char*>(input_.data() + start);
-  const char* last = reinterpret_cast<const char*>(input_.data() + pos_);
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  const std::string spelled(reinterpret_cast<const char*>(input_.data() + start), pos_ - start);
+  pos_ = static_cast<std::size_t>(p - input_.data());
+  // (Digits beyond kExactDigits may have wrapped `digits`; it is not used then.)
+  if (!exponent && digitCount + fractionDigits <= kExactDigits) {
+    if (real) {
+      token.kind = TokenKind::Float;
+      token.real = ExactDecimal(digits, fractionDigits, negative);
+    } else {
+      token.kind = TokenKind::Integer;
+      token.integer = negative ? -static_cast<std::int64_t>(digits) : static_cast<std::int64_t>(digits);
+    }
+    return {};
+  }
+  const char* first = reinterpret_cast<const char*>(start);
+  const char* last = reinterpret_cast<const char*>(p);
+  const char* parsed = *first == '+' ? first + 1 : first;  // from_chars takes no plus sign
+  std::from_chars_result read;
   if (real) {
     token.kind = TokenKind::Float;
-    auto [end, error] = std::from_chars(first, last, token.real);
-    if (error != std::errc() || end != last) return Fail("the number '" + spelled + "' is out of range or malformed");
+    read = std::from_chars(parsed, last, token.real);
   } else {
     token.kind = TokenKind::Integer;
-    auto [end, error] = std::from_chars(first, last, token.integer);
-    if (error != std::errc() || end != last) return Fail("the number '" + spelled + "' is out of range or malformed");
+    read = std::from_chars(parsed, last, token.integer);
   }
+  if (read.ec != std::errc() || read.ptr != last)
+    return Fail("the number '" + std::string(first, last) + "' is out of range or malformed");
   return {};
 }
 

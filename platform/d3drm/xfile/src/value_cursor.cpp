@@ -14,21 +14,8 @@ void ValueCursor::Fail(const std::string& what) {
     error_ += " in a " + object_.templateName;
 }
 
-const Value* ValueCursor::Take(const char* what) {
-  if (!ok()) return nullptr;
-  if (pos_ >= object_.values.size()) {
-    Fail(std::string("the ") + what + " is missing");
-    return nullptr;
-  }
-  return &object_.values[pos_++];
-}
-
-std::uint32_t ValueCursor::Dword(const char* what) {
-  const Value* value = Take(what);
-  if (!value) return 0;
-  if (const auto* integer = std::get_if<std::int64_t>(value)) {
-    if (*integer >= 0 && *integer <= 0xFFFFFFFFll) return static_cast<std::uint32_t>(*integer);
-  } else if (const auto* real = std::get_if<double>(value)) {
+std::uint32_t ValueCursor::OtherDword(const Value& value, const char* what) {
+  if (const auto* real = std::get_if<double>(&value)) {
     if (*real >= 0 && *real <= 4294967295.0 && std::floor(*real) == *real) return static_cast<std::uint32_t>(*real);
   }
   Fail(std::string("the ") + what + " is not a count or index");
@@ -44,12 +31,9 @@ std::uint32_t ValueCursor::Count(const char* what, std::size_t valuesEach) {
   return count;
 }
 
-float ValueCursor::Float(const char* what) {
-  const Value* value = Take(what);
-  if (!value) return 0;
-  if (const auto* integer = std::get_if<std::int64_t>(value)) return static_cast<float>(*integer);
-  if (const auto* real = std::get_if<double>(value)) {
-    if (std::isfinite(*real) && std::fabs(*real) <= FLT_MAX) return static_cast<float>(*real);
+float ValueCursor::OtherFloat(const Value& value, const char* what) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<float>(*integer);
+  if (std::holds_alternative<double>(value)) {
     Fail(std::string("the ") + what + " is not a finite number");
     return 0;
   }
@@ -60,7 +44,7 @@ float ValueCursor::Float(const char* what) {
 const std::string& ValueCursor::String(const char* what) {
   static const std::string none;
   const Value* value = Take(what);
-  if (!value) return none;
+  if (value == nullptr) return none;
   if (const auto* string = std::get_if<StringIndex>(value)) return object_.Text(*string);
   Fail(std::string("the ") + what + " is not a string");
   return none;

@@ -7,6 +7,8 @@
 // -w <= x, y <= w and 0 <= z <= w.
 #pragma once
 
+#include <cmath>
+
 namespace raster {
 
 struct Vec2 {
@@ -28,11 +30,17 @@ struct Vec4 {
   float x = 0, y = 0, z = 0, w = 0;
 };
 
-float Dot(Vec3 a, Vec3 b);
-Vec3 Cross(Vec3 a, Vec3 b);
-float Length(Vec3 v);
+// These and the transforms below run per vertex: inline.
+inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Cross(Vec3 a, Vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Length(Vec3 v) { return std::sqrt(Dot(v, v)); }
 // The unit vector along v; the zero vector stays zero.
-Vec3 Normalize(Vec3 v);
+inline Vec3 Normalize(Vec3 v) {
+  const float length = Length(v);
+  return length > 0 ? v * (1.0f / length) : v;
+}
 
 struct Matrix {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -62,10 +70,19 @@ Matrix Inverse(const Matrix& m);
 Matrix Transpose(const Matrix& m);
 
 // (p, 1) * m, all four components.
-Vec4 TransformPoint(Vec3 p, const Matrix& m);
+inline Vec4 TransformPoint(Vec3 p, const Matrix& m) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2],
+          p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3]};
+}
 // (p, 1) * m, divided by w.
 Vec3 TransformCoord(Vec3 p, const Matrix& m);
 // (v, 0) * m: directions, without the translation.
-Vec3 TransformDirection(Vec3 v, const Matrix& m);
+inline Vec3 TransformDirection(Vec3 v, const Matrix& m) {
+  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+          v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+          v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
+}
 
 }  // namespace raster

@@ -21,10 +21,11 @@
 // interpolated perspective-correctly; colours, specular colours, fog and
 // depth linearly in screen space, as Gouraud shading does.
 //
-// A Renderer allocates while it grows its vertex buffers, never per face.
-// It is not thread-safe: use one per thread. A large draw call is shared out
-// to a few worker threads of the Renderer's own (bands of rows of the
-// target, each drawn by one thread in the order of the primitives), which
+// A Renderer allocates while it grows its vertex buffers and the lists of
+// faces per band, never per face. It is not thread-safe: use one per thread.
+// A large draw call is shared out to a few worker threads of the Renderer's
+// own (bands of rows of the target, which the threads take while any are
+// left, each drawn by one thread in the order of the primitives), which
 // gives exactly the pixels of one thread; Draw returns when all are done,
 // and the threads end with the Renderer.
 //

@@ -19,4 +19,10 @@ namespace xfile {
 // The mesh takes the frame's name (a bare mesh's frame has the mesh's name).
 Mesh FlattenFrame(const Scene& scene, const Frame& frame);
 
+// The same mesh, for a caller that is done with the scene: each mesh's faces
+// are moved out of `scene` at the last placement of that mesh under `frame`
+// (one of the scene's frames) instead of being copied. Those meshes are left
+// without faces; the frames and everything else stay as they were.
+Mesh FlattenFrameTakingFaces(Scene& scene, const Frame& frame);
+
 }  // namespace xfile
