@@ -39,11 +39,12 @@ class LockedSurface {
 
 constexpr std::size_t kPixelBytes = 4;
 
-// A window of at least this many bytes is written past the cache: it would
-// only push out what the cache holds, and the blit onto the shown surface
-// reads it from memory either way. A smaller one stays in the cache for
-// that blit.
+// A window of at least this many bytes is shared out among the workers and
+// written past the cache: it would only push out what the cache holds, and
+// the blit onto the shown surface reads it from memory either way. A
+// smaller one stays on the control's thread and in the cache for that blit.
 constexpr std::size_t kStreamedBytes = std::size_t{4} << 20;
+constexpr int kBandRows = 32;
 
 // memcpy, but for a destination that is written without being read into
 // the cache first. The caller ends its rows with EndStreaming.
@@ -86,7 +87,8 @@ bool HoldsEyePixels(IDirectDrawSurface4* surface) {
          format.dwGBitMask == 0x00FF00 && format.dwBBitMask == 0x0000FF;
 }
 
-bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page) {
+bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page,
+                   BandPool& workers) {
   LockedSurface to(page);
   if (!to.Locked()) return false;
 
@@ -96,19 +98,24 @@ bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDraw
   const int top = std::max(0, -from.y);
   const int right = std::min({width, to.Width(), eye->Width() - from.x});
   const int bottom = std::min({height, to.Height(), eye->Height() - from.y});
-  if (left >= right) return true;
+  if (left >= right || top >= bottom) return true;
   const std::size_t rowBytes = static_cast<std::size_t>(right - left) * kPixelBytes;
-  const bool streamed = rowBytes * static_cast<std::size_t>(std::max(0, bottom - top)) >= kStreamedBytes;
-  for (int y = top; y < bottom; ++y) {
-    const auto* eyeRow = static_cast<const std::uint8_t*>(eye->ScanLine(y + from.y));
-    std::uint8_t* pageAt = to.Row(y) + static_cast<std::size_t>(left) * kPixelBytes;
-    const std::uint8_t* eyeAt = eyeRow + static_cast<std::size_t>(left + from.x) * kPixelBytes;
-    if (streamed)
-      StreamRow(pageAt, eyeAt, rowBytes);
-    else
-      std::memcpy(pageAt, eyeAt, rowBytes);
-  }
-  if (streamed) EndStreaming();
+  const bool large = rowBytes * static_cast<std::size_t>(bottom - top) >= kStreamedBytes;
+  workers.Run(
+      bottom - top, kBandRows,
+      [&](int first, int last) {
+        for (int y = top + first; y < top + last; ++y) {
+          const auto* eyeRow = static_cast<const std::uint8_t*>(eye->ScanLine(y + from.y));
+          std::uint8_t* pageAt = to.Row(y) + static_cast<std::size_t>(left) * kPixelBytes;
+          const std::uint8_t* eyeAt = eyeRow + static_cast<std::size_t>(left + from.x) * kPixelBytes;
+          if (large)
+            StreamRow(pageAt, eyeAt, rowBytes);
+          else
+            std::memcpy(pageAt, eyeAt, rowBytes);
+        }
+        if (large) EndStreaming();
+      },
+      large);
   return true;
 }
 

@@ -3,12 +3,14 @@
 //
 // The general way copies the eye image's window into the page through the
 // page's DC, a GDI blit. Here the page is locked and each row of the
-// window is copied from the eye image's memory. The result is that of the
-// DC blit to the pixel: the page gets the eye pixels its window covers and
-// keeps the rest.
+// window is copied from the eye image's memory, by the control's thread
+// and the presenter's workers together. The result is that of the DC blit
+// to the pixel: the page gets the eye pixels its window covers and keeps
+// the rest.
 #pragma once
 
 #include <ddraw/ddraw.h>
+#include <support/band_pool.h>
 #include <vcl/bitmap.h>
 #include <vcl/geometry.h>
 
@@ -20,8 +22,10 @@ namespace page_rows {
 bool HoldsEyePixels(IDirectDrawSurface4* surface);
 
 // The DC blit of the general way: `eye` pixels from `from` on onto the page
-// (at most `width` x `height` of them, from its corner). The page must hold
-// eye pixels. False, with nothing written, when it cannot be locked.
-bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page);
+// (at most `width` x `height` of them, from its corner). A large window's
+// rows are shared out in bands among `workers`. The page must hold eye
+// pixels. False, with nothing written, when it cannot be locked.
+bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page,
+                   BandPool& workers);
 
 }  // namespace page_rows

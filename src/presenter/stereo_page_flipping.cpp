@@ -72,7 +72,8 @@ void TStereo::BuildPageThroughDC(TBitmap* eye, const TRect& bufPos, TBitmap* ico
 // with nothing done, otherwise.
 bool TStereo::BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page) {
   if (FControl->ShowIcon() || !pixel_rows::Is32(eye) || !page_rows::HoldsEyePixels(page)) return false;
-  return page_rows::CopyEyeWindow(eye, TPoint{bufPos.left, bufPos.top}, FPageWidth, FPageHeight, page);
+  return page_rows::CopyEyeWindow(eye, TPoint{bufPos.left, bufPos.top}, FPageWidth, FPageHeight, page,
+                                  *FRowWorkers);
 }
 
 void TStereo::PaintPageFlipping() {
