@@ -6,6 +6,8 @@
 // DUOPANEL_BENCH_MODELS names another folder of .x files to choose from.
 #include <benchmark/benchmark.h>
 
+#include "retained_mode.h"
+
 #include <d3d/offered_formats.h>
 #include <d3drm/d3drm.h>
 #include <ddraw/ddraw.h>
@@ -24,19 +26,6 @@ constexpr int kWidth = 640, kHeight = 480;
 std::filesystem::path ModelFolder() {
   const char* folder = std::getenv("DUOPANEL_BENCH_MODELS");
   return folder != nullptr ? folder : "/usr/share/assimp/models/X";
-}
-
-IDirect3DRM3* TheRetainedMode() {
-  static IDirect3DRM3* rm3 = [] {
-    IDirect3DRM* rm = nullptr;
-    IDirect3DRM3* result = nullptr;
-    if (Direct3DRMCreate(&rm) == S_OK) {
-      rm->QueryInterface(IID_IDirect3DRM3, reinterpret_cast<void**>(&result));
-      rm->Release();
-    }
-    return result;
-  }();
-  return rm3;
 }
 
 HRESULT LoadInto(IDirect3DRMMeshBuilder3* builder, const std::filesystem::path& path) {

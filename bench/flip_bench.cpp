@@ -30,6 +30,8 @@
 #include <presenter/stereo.h>
 #include <vsync/flip_events.h>
 
+#include "screen_control.h"
+
 #include <vcl/component_loader.h>
 #include <win32/scanout.h>
 #include <win32/screen.h>
@@ -68,26 +70,6 @@ constexpr auto kComposeEvery = std::chrono::milliseconds(10);
 
 std::string Name(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
-// A run directory of this process's own, made before the platform first
-// looks for one.
-class RunDirectory {
- public:
-  RunDirectory() {
-    std::string folder = (std::filesystem::temp_directory_path() / "flip-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) return;
-    path_ = folder;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    win32::settings::Reload();
-  }
-  ~RunDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 // One loaded control covering a screen of `size`, with patterned eye
 // images; page flipping selected but not active.
 class Bench {
@@ -97,29 +79,18 @@ class Bench {
   Bench(Size size, bool overlay) : size_(size), overlay_(overlay) {
     ddraw::OverrideAdapterCapabilities({1ull << 30, overlay});
     win32::ResetScreen(win32::ScreenMode{size.width, size.height, 32, size.width * 27 / 100, size.height * 27 / 100});
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "FlipBenchHost";
-    RegisterClassA(&windowClass);
-    host_ = CreateWindowExA(0, "FlipBenchHost", "bench", WS_POPUP | WS_VISIBLE, 0, 0, size.width, size.height,
-                            nullptr, nullptr, nullptr, nullptr);
-    control_ = std::make_unique<TStereoControl>(nullptr);
-    control_->SetParentWindow(host_);
-    control_->SetBounds(0, 0, size.width, size.height);
-    TComponentLoader::Load(control_.get(), [] {});
+    screen_ = std::make_unique<bench::ScreenControl>("FlipBenchHost", size.width, size.height);
     const int imageWidth = size.width * 2000 / 1920, imageHeight = size.height * 1500 / 1080;
     for (TBitmap* image : {stereo().LeftBitmap, stereo().RightBitmap}) image->SetSize(imageWidth, imageHeight);
-    Fill(stereo().LeftBitmap, 0x00000000);
-    Fill(stereo().RightBitmap, 0x00800000);
+    screen_->PatternEyes();
     stereo().SetMode(3);
   }
   ~Bench() {
-    control_.reset();
-    DestroyWindow(host_);
+    screen_.reset();
     ddraw::UseAdapterCapabilitiesFromSettings();
   }
 
-  TStereo& stereo() { return *control_->Stereo; }
+  TStereo& stereo() { return screen_->stereo(); }
   Size size() const { return size_; }
 
   // The bench of `size`, made on first use; the one of another kind goes.
@@ -136,14 +107,6 @@ class Bench {
   static void End() { Current().reset(); }
 
  private:
-  static void Fill(TBitmap* image, std::uint32_t eye) {
-    for (int y = 0; y < image->Height(); ++y) {
-      auto* row = static_cast<std::uint32_t*>(image->ScanLine(y));
-      for (int x = 0; x < image->Width(); ++x)
-        row[x] = eye | static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) << 8 | static_cast<std::uint32_t>(x ^ y);
-    }
-  }
-
   static std::unique_ptr<Bench>& Current() {
     static std::unique_ptr<Bench> current;
     return current;
@@ -151,8 +114,7 @@ class Bench {
 
   Size size_;
   bool overlay_;
-  HWND host_ = nullptr;
-  std::unique_ptr<TStereoControl> control_;
+  std::unique_ptr<bench::ScreenControl> screen_;
 };
 
 void FrameMemcpy(benchmark::State& state, Size size) {
@@ -412,7 +374,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RunDirectory run;
+  bench::OwnRunDirectory run("flip-bench");
   for (const Size& size : kSizes) {
     const std::string name = Name(size);
     benchmark::RegisterBenchmark(("FrameMemcpy/" + name).c_str(), FrameMemcpy, size)

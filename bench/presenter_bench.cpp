@@ -2,8 +2,8 @@
 // 1920 x 1080 or 3840 x 2160 screen, with 2000 x 1500 eye images (32
 // bits): one composition pass (composed and on the window) per bitmap mode
 // and per composition chosen beside the modes, on one thread and with the
-// presenter's workers; page building, one stereo cursor draw and one flip
-// cycle with both flip events signalled at 1920 x 1080. Each is set beside
+// presenter's workers; page building and one stereo cursor draw at
+// 1920 x 1080 (the flip cycle is flip_bench's). Each is set beside
 // a memcpy of the frame bitmap of its size measured in the same run, and
 // the passes beside ffmpeg's stereo3d filter making the same frame (one
 // thread and threaded) when ffmpeg is on PATH; the ratios are printed at
@@ -18,9 +18,9 @@
 #include <presenter/stereo.h>
 
 #include "bench_report.h"
+#include "screen_control.h"
 
 #include <vcl/component_loader.h>
-#include <win32/event.h>
 #include <win32/kernel.h>
 #include <win32/screen.h>
 #include <win32/settings.h>
@@ -47,28 +47,14 @@ constexpr int kThreads = 4;  // the worker figure, the control's thread included
 // One loaded control on a screen of its size, with patterned eye images.
 class Bench {
  public:
-  Bench(int width, int height) : width_(width), height_(height) {
-    UseOwnRunFolder();
+  Bench(int width, int height) : height_(height) {
+    static bench::OwnRunDirectory runDirectory("presenter-bench");
     win32::ResetScreen(win32::ScreenMode{width, height, 32, 520, 290});
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "PresenterBenchHost";
-    RegisterClassA(&windowClass);
-    host_ = CreateWindowExA(0, "PresenterBenchHost", "bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                            nullptr, nullptr, nullptr, nullptr);
-    control_ = std::make_unique<TStereoControl>(nullptr);
-    control_->SetParentWindow(host_);
-    control_->SetBounds(0, 0, width, height);
-    TComponentLoader::Load(control_.get(), [] {});
-    Fill(stereo().LeftBitmap, 0x00000000);
-    Fill(stereo().RightBitmap, 0x00800000);
-  }
-  ~Bench() {
-    control_.reset();
-    DestroyWindow(host_);
+    screen_ = std::make_unique<bench::ScreenControl>("PresenterBenchHost", width, height);
+    screen_->PatternEyes();
   }
 
-  TStereo& stereo() { return *control_->Stereo; }
+  TStereo& stereo() { return screen_->stereo(); }
 
   // The bench of a `height`-row screen (one of kSizes), made anew when the
   // size changes: there is one screen per process.
@@ -85,40 +71,13 @@ class Bench {
   static void Close() { Current().reset(); }
 
  private:
-  static void Fill(TBitmap* image, std::uint32_t eye) {
-    for (int y = 0; y < image->Height(); ++y) {
-      auto* row = static_cast<std::uint32_t*>(image->ScanLine(y));
-      for (int x = 0; x < image->Width(); ++x)
-        row[x] = eye | static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) << 8 | static_cast<std::uint32_t>(x ^ y);
-    }
-  }
-
   static std::unique_ptr<Bench>& Current() {
     static std::unique_ptr<Bench> bench;
     return bench;
   }
 
-  // Once per process, removed at its end.
-  static void UseOwnRunFolder() {
-    static const struct Folder {
-      Folder() {
-        std::string folder = (std::filesystem::temp_directory_path() / "presenter-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) return;
-        path = folder;
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        win32::settings::Reload();
-      }
-      ~Folder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-      }
-      std::filesystem::path path;
-    } folder;
-  }
-
-  int width_, height_;
-  HWND host_ = nullptr;
-  std::unique_ptr<TStereoControl> control_;
+  int height_;
+  std::unique_ptr<bench::ScreenControl> screen_;
 };
 
 // memcpy of the frame bitmap of each size.
@@ -189,25 +148,6 @@ void BM_DrawCursor(benchmark::State& state) {
   stereo.SetActive(false);
 }
 BENCHMARK(BM_DrawCursor)->ArgName("mode")->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
-
-// One flip cycle (both eyes shown) with both events signalled, run on this
-// thread while the flip thread idles.
-void BM_FlipCycle(benchmark::State& state) {
-  TStereo& stereo = Bench::Get().stereo();
-  stereo.SetMode(3);
-  stereo.SetActive(true);
-  stereo.SetActive(false);  // keeps the surfaces and show rectangles
-  HANDLE left = OpenEventA(EVENT_MODIFY_STATE, FALSE, kLeftFlipEventName);
-  HANDLE right = OpenEventA(EVENT_MODIFY_STATE, FALSE, kRightFlipEventName);
-  SetEvent(left);
-  SetEvent(right);
-  for (auto _ : state) stereo.Flip(1);
-  ResetEvent(left);
-  ResetEvent(right);
-  CloseHandle(left);
-  CloseHandle(right);
-}
-BENCHMARK(BM_FlipCycle)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // The passes ffmpeg's stereo3d filter makes the same frame for, from a
 // side-by-side source of two eyes of the frame's size.
@@ -345,10 +285,8 @@ int main(int argc, char** argv) {
   for (int height : kSizes) PrintSize(reporter, height);
   PrintGrowth(reporter);
   const std::optional<double> cursor = reporter.Milliseconds("BM_DrawCursor/mode:0");
-  const std::optional<double> flip = reporter.Milliseconds("BM_FlipCycle");
   const std::optional<double> pages = reporter.Milliseconds("BM_Compose/size:1080/mode:3/threads:1");
-  std::printf("\n1920 x 1080: page building %s ms, flip cycle %s ms, cursor draw (mono) %s ms\n",
-              bench::Figure(pages, 0, 3).c_str(), bench::Figure(flip, 0, 3).c_str(),
-              bench::Figure(cursor, 0, 4).c_str());
+  std::printf("\n1920 x 1080: page building %s ms, cursor draw (mono) %s ms (the flip cycle: flip_bench)\n",
+              bench::Figure(pages, 0, 3).c_str(), bench::Figure(cursor, 0, 4).c_str());
   return 0;
 }

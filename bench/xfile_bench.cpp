@@ -13,6 +13,8 @@
 // the program says so and runs nothing.
 #include <benchmark/benchmark.h>
 
+#include "retained_mode.h"
+
 #include <d3drm/d3drm.h>
 #include <xfile/scene.h>
 
@@ -64,19 +66,6 @@ std::vector<fs::path> Models() {
   std::sort(models.begin(), models.end());
   models.erase(std::unique(models.begin(), models.end()), models.end());
   return models;
-}
-
-IDirect3DRM3* TheRetainedMode() {
-  static IDirect3DRM3* rm3 = [] {
-    IDirect3DRM* rm = nullptr;
-    IDirect3DRM3* result = nullptr;
-    if (Direct3DRMCreate(&rm) == S_OK) {
-      rm->QueryInterface(IID_IDirect3DRM3, reinterpret_cast<void**>(&result));
-      rm->Release();
-    }
-    return result;
-  }();
-  return rm3;
 }
 
 // Why each loader refused a model, by loader and model name.

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <win32/streamed_rows.h>
 
 namespace page_rows {
 namespace {
@@ -46,36 +44,6 @@ constexpr std::size_t kPixelBytes = 4;
 constexpr std::size_t kStreamedBytes = std::size_t{4} << 20;
 constexpr int kBandRows = 32;
 
-// memcpy, but for a destination that is written without being read into
-// the cache first. The caller ends its rows with EndStreaming.
-void StreamRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
-#if defined(__SSE2__)
-  std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
-  head = std::min(head, bytes);
-  std::memcpy(to, from, head);
-  to += head;
-  from += head;
-  bytes -= head;
-  for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
-  }
-#endif
-  std::memcpy(to, from, bytes);
-}
-
-// Orders the streamed stores before whatever the thread does next.
-void EndStreaming() {
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
-}
 
 }  // namespace
 
@@ -109,11 +77,11 @@ bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDraw
           std::uint8_t* pageAt = to.Row(y) + static_cast<std::size_t>(left) * kPixelBytes;
           const std::uint8_t* eyeAt = eyeRow + static_cast<std::size_t>(left + from.x) * kPixelBytes;
           if (large)
-            StreamRow(pageAt, eyeAt, rowBytes);
+            win32::StreamRow(pageAt, eyeAt, rowBytes);
           else
             std::memcpy(pageAt, eyeAt, rowBytes);
         }
-        if (large) EndStreaming();
+        if (large) win32::EndStreaming();
       },
       large);
   return true;

@@ -66,14 +66,7 @@ class CompositionsTest : public PresenterTest {
  protected:
   void SetUp() override {
     PresenterTest::SetUp();
-    for (int eye : {0, 1}) {
-      TBitmap* image = eye == 0 ? Stereo().LeftBitmap : Stereo().RightBitmap;
-      image->SetSize(kImageWidth, kImageHeight);
-      for (int y = 0; y < kImageHeight; ++y) {
-        auto* row = static_cast<Pixel*>(image->ScanLine(y));
-        for (int x = 0; x < kImageWidth; ++x) row[x] = Colourful(eye, x, y);
-      }
-    }
+    PaintEyes(kImageWidth, kImageHeight, Colourful);
     Stereo().SetLeftDx(7);
     Stereo().SetLeftDy(-4);
     Stereo().SetRightDx(-5);

@@ -70,6 +70,17 @@ void PresenterTest::FillImage(TBitmap* image, int eye) {
   }
 }
 
+void PresenterTest::PaintEyes(int width, int height, Pixel (*pattern)(int eye, int x, int y)) {
+  for (int eye : {0, 1}) {
+    TBitmap* image = eye == 0 ? Stereo().LeftBitmap : Stereo().RightBitmap;
+    image->SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+      auto* row = static_cast<Pixel*>(image->ScanLine(y));
+      for (int x = 0; x < width; ++x) row[x] = pattern(eye, x, y);
+    }
+  }
+}
+
 void PresenterTest::FillPatterns() {
   FillImage(Stereo().LeftBitmap, 0);
   FillImage(Stereo().RightBitmap, 1);

@@ -68,6 +68,8 @@ class PresenterTest : public ::testing::Test {
   // Both eye images filled with their patterns.
   void FillPatterns();
   static void FillImage(TBitmap* image, int eye);
+  // Both eye images made width x height and painted with pattern(eye, x, y).
+  void PaintEyes(int width, int height, Pixel (*pattern)(int eye, int x, int y));
   static void FillSolid(TBitmap* bitmap, Pixel pixel);
   // A new icon of `size` x `size` in `pixel` with a black left column: the
   // transparent colour the icons take from their bottom-left pixel.

@@ -68,14 +68,7 @@ class ThreadedPassTest : public PresenterTest, public ::testing::WithParamInterf
     PresenterTest::SetUp();
     const PassCase& c = GetParam();
     Control().SetBounds(c.bounds.left, c.bounds.top, c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top);
-    for (int eye : {0, 1}) {
-      TBitmap* image = eye == 0 ? Stereo().LeftBitmap : Stereo().RightBitmap;
-      image->SetSize(c.imageWidth, c.imageHeight);
-      for (int y = 0; y < c.imageHeight; ++y) {
-        auto* row = static_cast<Pixel*>(image->ScanLine(y));
-        for (int x = 0; x < c.imageWidth; ++x) row[x] = Scrambled(eye, x, y);
-      }
-    }
+    PaintEyes(c.imageWidth, c.imageHeight, Scrambled);
     if (c.icons) {
       MakeIcon(&iconLeft_, 9, 0x00FF00);
       MakeIcon(&iconRight_, 9, 0x0000FF);
@@ -200,14 +193,7 @@ class WholeViewTest : public PresenterTest, public ::testing::WithParamInterface
 
   void SetUp() override {
     PresenterTest::SetUp();
-    for (int eye : {0, 1}) {
-      TBitmap* image = eye == 0 ? Stereo().LeftBitmap : Stereo().RightBitmap;
-      image->SetSize(kImageWidth, kImageHeight);
-      for (int y = 0; y < kImageHeight; ++y) {
-        auto* row = static_cast<Pixel*>(image->ScanLine(y));
-        for (int x = 0; x < kImageWidth; ++x) row[x] = Scrambled(eye, x, y);
-      }
-    }
+    PaintEyes(kImageWidth, kImageHeight, Scrambled);
     Stereo().SetLeftDx(kLeftDx);
     Stereo().SetLeftDy(kLeftDy);
     Stereo().SetRightDx(kRightDx);

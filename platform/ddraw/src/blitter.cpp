@@ -2,15 +2,13 @@
 
 #include "blit_engines.h"
 
+#include <win32/streamed_rows.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ddraw::blit {
 namespace {
@@ -105,39 +103,6 @@ constexpr std::size_t kBandedBytes = std::size_t{4} << 20;
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 constexpr long long kMaxBandsPerThread = 4;
 
-// memcpy for a row of a large copy: the destination is written without
-// being read into the cache first (a large copy would only push out what
-// the cache holds, and whoever reads the destination next finds it in
-// memory either way). The stores are ordered by the fence that ends the
-// band.
-void StreamRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
-#if defined(__SSE2__)
-  std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
-  head = std::min(head, bytes);
-  std::memcpy(to, from, head);
-  to += head;
-  from += head;
-  bytes -= head;
-  for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
-  }
-#endif
-  std::memcpy(to, from, bytes);
-}
-
-void EndStreaming() {
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
-}
-
 // Moves the rows of every move. A large copy has the rows of all moves
 // taken together split into bands for the blit engines. The caller holds
 // both buffers' locks.
@@ -164,11 +129,11 @@ void MoveRows(const std::vector<RowMove>& moves) {
       const long long begin = std::max(first, at), end = std::min(last, at + m.rows);
       for (long long r = begin; r < end; ++r) {
         const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(r - at);
-        StreamRow(m.to + i * m.toStride, m.from + i * m.fromStride, m.bytes);
+        win32::StreamRow(m.to + i * m.toStride, m.from + i * m.fromStride, m.bytes);
       }
       at += m.rows;
     }
-    EndStreaming();
+    win32::EndStreaming();
   });
 }
 
