@@ -256,7 +256,7 @@ class TStereo : public TPersistent {
   void BuildEyeView(TBitmap* view, TBitmap* eye, const TRect& target, const TRect& source, TBitmap* icon,
                     const CompositionPass& pass);
   void BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
-                 TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown, TRect& showRect);
+                 TPoint iconAt, IDirectDrawSurface4* page, bool right, TRect& showRect);
   bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page);
   void BuildPageThroughDC(TBitmap* eye, const TRect& bufPos, TBitmap* icon, TPoint iconAt,
                           IDirectDrawSurface4* page);
@@ -273,9 +273,14 @@ class TStereo : public TPersistent {
 
   // Starts or stops the flip cycle's showing of the pages.
   void SetShowPages(bool show);
-  // Flip cycle: shows one eye's shown surface at the client origin; called
-  // with FSurfaceMutex held.
-  void ShowEye(IDirectDrawSurface4* shown, const TRect& showRect, bool reposition);
+  // Flip cycle: shows one eye's shown surface at the client origin (with an
+  // overlay: flips the chain when the other eye's image is at its front);
+  // called with FSurfaceMutex held.
+  void ShowEye(bool right, const TRect& showRect, bool reposition);
+  // The shown surface that holds the eye's image now: its own without an
+  // overlay; with one, whichever end of the flip chain holds it (a flip
+  // swaps the pixels of the two ends). Called with FSurfaceMutex held.
+  IDirectDrawSurface4* ShownImageOf(bool right) const;
 
   TStereoControl* FControl;
   bool FActive = false;
@@ -297,6 +302,9 @@ class TStereo : public TPersistent {
   int FEyesDxPixels = 0;
   const bool FTryOverlay = true;
   bool FOverlay = false;
+  // With an overlay: whether the front of the chain (FRightShown) holds the
+  // right eye's image. Guarded by FSurfaceMutex.
+  bool FFrontHoldsRight = true;
   int FPageWidth = 0;
   int FPageHeight = 0;
 

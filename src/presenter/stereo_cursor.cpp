@@ -270,8 +270,8 @@ void TStereo::EraseCursors() {
     if (FLeftShown == nullptr || FRightShown == nullptr || FLeftPage == nullptr || FRightPage == nullptr) return;
     TRect left = state.lastLeft;
     TRect right = state.lastRight;
-    FLeftShown->Blt(&left, FLeftPage, &left, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
-    FRightShown->Blt(&right, FRightPage, &right, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+    ShownImageOf(false)->Blt(&left, FLeftPage, &left, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+    ShownImageOf(true)->Blt(&right, FRightPage, &right, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
     return;
   }
   TCanvas* canvas = FControl->Canvas();
@@ -298,8 +298,8 @@ void TStereo::DrawCursorsOnShown(const TRect& left, const TRect& right) {
     }
     shown->Blt(&target, FCursorSurface, &source, DDBLT_WAIT | DDBLT_KEYSRC | DDBLT_ASYNC, nullptr);
   };
-  blitOnto(FLeftShown, left, FCursorLeft);
-  blitOnto(FRightShown, right, FCursorRight);
+  blitOnto(ShownImageOf(false), left, FCursorLeft);
+  blitOnto(ShownImageOf(true), right, FCursorRight);
 }
 
 // Each eye's cursor changes only its own colour channels of the screen: the

@@ -67,30 +67,38 @@ void TStereo::Flip(int counter) {
   if (counter != 0 && FlipEventSignalled(FRightFlipEvent)) {
     FlipSideLock lock(FSurfaceMutex);
     if (FShowPages && FRightShown != nullptr) {
-      ShowEye(FRightShown, FRightShowRect, true);
+      ShowEye(true, FRightShowRect, true);
       FFlipCount.fetch_add(1);
     }
   }
   if (counter != 0 && !FlipEventSignalled(FLeftFlipEvent)) return;
   FlipSideLock lock(FSurfaceMutex);
   if (FShowPages && FLeftShown != nullptr) {
-    ShowEye(FLeftShown, FLeftShowRect, false);
+    ShowEye(false, FLeftShowRect, false);
     FFlipCount.fetch_add(1);
   }
 }
 
-void TStereo::ShowEye(IDirectDrawSurface4* shown, const TRect& showRect, bool reposition) {
+IDirectDrawSurface4* TStereo::ShownImageOf(bool right) const {
+  if (!FOverlay) return right ? FRightShown : FLeftShown;
+  return right == FFrontHoldsRight ? FRightShown : FLeftShown;
+}
+
+void TStereo::ShowEye(bool right, const TRect& showRect, bool reposition) {
   if (FPrimary == nullptr || FRightShown == nullptr) return;
   POINT origin{0, 0};
   ClientToScreen(FWindow, &origin);
   TRect target{origin.x, origin.y, origin.x + WidthOf(showRect), origin.y + HeightOf(showRect)};
   if (FOverlay) {
     if (reposition) UpdateOverlayLocked(showRect, target);
+    // The front already holds this eye's image when the other eye's moment
+    // was missed or a pass put it there.
+    if (FFrontHoldsRight == right) return;
     WaitForBlits(FRightShown);
-    FRightShown->Flip(nullptr, DDFLIP_NOVSYNC);
+    if (SUCCEEDED(FRightShown->Flip(nullptr, DDFLIP_NOVSYNC))) FFrontHoldsRight = right;
   } else {
     TRect source = showRect;
-    FPrimary->Blt(&target, shown, &source, DDBLT_ASYNC, nullptr);
+    FPrimary->Blt(&target, ShownImageOf(right), &source, DDBLT_ASYNC, nullptr);
   }
 }
 
@@ -107,7 +115,7 @@ void TStereo::Flip0(int how) {
   if (FOverlay) UpdateOverlayLocked(whole, target);
   if (how >= 0) return;
   if (FOverlay) {
-    FRightShown->Flip(nullptr, 0);
+    if (SUCCEEDED(FRightShown->Flip(nullptr, 0))) FFrontHoldsRight = !FFrontHoldsRight;
     return;
   }
   const bool right = !manualShowsRight.load();

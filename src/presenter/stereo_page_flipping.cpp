@@ -26,24 +26,23 @@ bool RestoreWhenLost(IDirectDrawSurface4* surface) {
 
 void TStereo::ComposePageFlipping(const CompositionPass& pass) {
   if (FLeftPage == nullptr || FRightPage == nullptr) return;
-  BuildPage(pass.BL, pass.SL, FLeftBufPos, pass.CLBounds, FControl->IconLeft(), pass.P, FLeftPage, FLeftShown,
+  BuildPage(pass.BL, pass.SL, FLeftBufPos, pass.CLBounds, FControl->IconLeft(), pass.P, FLeftPage, false,
             FLeftShowRect);
-  BuildPage(pass.BR, pass.SR, FRightBufPos, pass.CRBounds, FControl->IconRight(), pass.P, FRightPage,
-            FRightShown, FRightShowRect);
+  BuildPage(pass.BR, pass.SR, FRightBufPos, pass.CRBounds, FControl->IconRight(), pass.P, FRightPage, true,
+            FRightShowRect);
 }
 
 // Copies the window of the eye image that holds `source` into the page,
-// draws the icon into it, and copies the page onto the surface it is shown
-// from; `showRect` becomes the part of the page the flip thread shows. The
-// flip thread reads only the shown surface, so the page is built without
-// the lock.
+// draws the icon into it, and copies the page onto the shown surface that
+// holds the eye's image (the right one's when `right`); `showRect` becomes
+// the part of the page the flip thread shows. The flip thread reads only
+// the shown surfaces, so the page is built without the lock.
 void TStereo::BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds,
-                        TBitmap* icon, TPoint iconAt, IDirectDrawSurface4* page, IDirectDrawSurface4* shown,
-                        TRect& showRect) {
+                        TBitmap* icon, TPoint iconAt, IDirectDrawSurface4* page, bool right, TRect& showRect) {
   SetBufPos(source, imageBounds, bufPos);
   if (!BuildPageOnRows(eye, bufPos, page)) BuildPageThroughDC(eye, bufPos, icon, iconAt, page);
   std::lock_guard lock(FSurfaceMutex);
-  if (shown != nullptr) shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr);
+  if (IDirectDrawSurface4* shown = ShownImageOf(right)) shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr);
   showRect = Move(source, -bufPos.left, -bufPos.top);
 }
 

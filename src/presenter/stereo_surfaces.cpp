@@ -90,6 +90,7 @@ bool TStereo::CreateOverlayChain(IDirectDraw4* dd, const DDPIXELFORMAT& format) 
 
   FRightShown = front;
   FOverlay = true;
+  FFrontHoldsRight = true;
   Beep(444, 444);
   DDSCAPS2 caps{};
   caps.dwCaps = kOverlayCaps;

@@ -422,6 +422,32 @@ TEST_F(PageFlippingTest, TheOverlayAlternatesUnderThePurpleKey) {
   EXPECT_EQ(Describe(SeenAt(30, 40)), Describe(RightAt(30, 40)));
 }
 
+// A flip swaps the two ends of the overlay chain. A pass that comes after
+// an odd number of flips still puts each eye where its moment shows it: the
+// left image stays on during the left moment, and the right event shows the
+// right one, as does a right event after a missed left one.
+TEST_F(PageFlippingTest, TheOverlayShowsEachEyeAtItsMomentWhenAPassComesBetweenFlips) {
+  ddraw::OverrideAdapterCapabilities({64ull << 20, true});
+  Activate(3);
+  ASSERT_TRUE(Stereo().Overlay());
+  FlipEvents events;
+  ASSERT_TRUE(WaitForImagesAbove(0));
+  ASSERT_EQ(Describe(SeenAt(30, 40)), Describe(LeftAt(30, 40)));
+  Stereo().Update(nullptr);
+  EXPECT_EQ(Describe(SeenAt(30, 40)), Describe(LeftAt(30, 40))) << "the pass swapped the eyes";
+  int shown = Stereo().FlipCount();
+  events.Right(true);
+  ASSERT_TRUE(WaitForImagesAbove(shown));
+  events.Right(false);
+  EXPECT_EQ(Describe(SeenAt(30, 40)), Describe(RightAt(30, 40)));
+  // Right again, its left moment missed: the right image stays.
+  shown = Stereo().FlipCount();
+  events.Right(true);
+  ASSERT_TRUE(WaitForImagesAbove(shown));
+  events.Right(false);
+  EXPECT_EQ(Describe(SeenAt(30, 40)), Describe(RightAt(30, 40)));
+}
+
 TEST_F(PageFlippingTest, ManualAlternationShowsRightThenLeft) {
   Activate(3);
   ASSERT_TRUE(WaitForImagesAbove(0));
