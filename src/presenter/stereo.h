@@ -268,6 +268,10 @@ class TStereo : public TPersistent {
   void EraseCursors();
   void DrawCursorsOnShown(const TRect& left, const TRect& right);
   void DrawCursorsColourSplit(const TRect& left, const TRect& right);
+  // The colours of the two eyes' filters when the frame is an anaglyph (the
+  // colour anaglyph mode, or an anaglyph composition in effect), before any
+  // swap for reversed glasses; false for other frames.
+  bool AnaglyphEyeColours(TColor& left, TColor& right) const;
   void CopyCursorToSurface();
   void MeasureFlipRate();
 

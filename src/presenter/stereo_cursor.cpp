@@ -157,7 +157,9 @@ void TStereo::UpdateCursor() {
   FCursorLeft->Assign(&work);
   FCursorRight->Assign(&work);
 
-  switch (FActiveMode) {
+  TColor a = 0, b = 0;
+  const bool anaglyph = AnaglyphEyeColours(a, b);
+  switch (anaglyph ? 4 : FActiveMode) {
     case 0:
     case 2:
     case 3:
@@ -165,8 +167,6 @@ void TStereo::UpdateCursor() {
       CopyCursorToSurface();
       break;
     case 4: {
-      TColor a = FColorLeft;
-      TColor b = FColorRight;
       if (GlassesReversed()) std::swap(a, b);
       FillWith(FCursorLeft, a);
       FCursorLeft->Canvas()->SetCopyMode(cmSrcAnd);
@@ -200,6 +200,36 @@ void TStereo::UpdateCursor() {
       break;
   }
   DrawCursor(FMouseX, FMouseY, true);
+}
+
+bool TStereo::AnaglyphEyeColours(TColor& left, TColor& right) const {
+  // The filters the anaglyph compositions are made for (TColor is 0x00BBGGRR);
+  // half-colour and grey are red-cyan anaglyphs too.
+  constexpr TColor kRed = 0x0000FF, kCyan = 0xFFFF00, kGreen = 0x00FF00, kMagenta = 0xFF00FF, kAmber = 0x00FFFF,
+                   kBlue = 0xFF0000;
+  switch (FActiveComposition) {
+    case StereoComposition::kNone:
+      if (FActiveMode != 4) return false;
+      left = FColorLeft;
+      right = FColorRight;
+      return true;
+    case StereoComposition::kDuboisRedCyan:
+    case StereoComposition::kHalfColour:
+    case StereoComposition::kGrey:
+      left = kRed;
+      right = kCyan;
+      return true;
+    case StereoComposition::kDuboisGreenMagenta:
+      left = kGreen;
+      right = kMagenta;
+      return true;
+    case StereoComposition::kDuboisAmberBlue:
+      left = kAmber;
+      right = kBlue;
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TStereo::CopyCursorToSurface() {
@@ -319,6 +349,7 @@ void TStereo::DrawCursorsColourSplit(const TRect& left, const TRect& right) {
   wb->SetHeight(FCursorLeft->Height());
   TColor a = FColorLeft;
   TColor b = FColorRight;
+  AnaglyphEyeColours(a, b);
   if (GlassesReversed()) std::swap(a, b);
   TCanvas* screen = FControl->Canvas();
 
@@ -371,9 +402,10 @@ void TStereo::DrawCursor(int x, int y, bool force) {
     state.skipped = 0;
     TCanvas* canvas = FControl->Canvas();
     const bool palette = (GetDeviceCaps(canvas->Handle(), RASTERCAPS) & RC_PALETTE) != 0;
+    TColor unusedLeft = 0, unusedRight = 0;
     if (FActive && FActiveMode == 3) {
       DrawCursorsOnShown(left, right);
-    } else if (FActiveMode == 4 || palette) {
+    } else if (AnaglyphEyeColours(unusedLeft, unusedRight) || palette) {
       DrawCursorsColourSplit(left, right);
     } else {
       if (!IsEmpty(left)) canvas->Draw(left.left, left.top, FCursorLeft);

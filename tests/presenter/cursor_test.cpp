@@ -313,6 +313,36 @@ TEST_F(CursorTest, AnaglyphCursorsChangeOnlyTheirEyesChannels) {
   EXPECT_EQ(SeenAt(49, 39), FrameAt(49, 39));
 }
 
+// An anaglyph composition is seen through its own filters: each eye's
+// cursor changes only the channels its eye's filter passes.
+struct FilterCase {
+  StereoComposition composition;
+  Pixel leftFilter, rightFilter;  // as screen pixels
+};
+
+class AnaglyphCompositionCursorTest : public CursorTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(AnaglyphCompositionCursorTest, EachCursorChangesOnlyItsEyesFilterChannels) {
+  const FilterCase& c = GetParam();
+  Stereo().SetCursorColor(0xFFFFFF);
+  Stereo().SetMouseDx(40);
+  Stereo().SetComposition(c.composition);
+  Activate(0);
+  const Pixel under = FrameAt(55, 44);
+  const Pixel underRight = FrameAt(95, 44);
+  Stereo().DrawCursor(50, 40, true);
+  EXPECT_EQ(Describe(SeenAt(55, 44)), Describe((under & ~c.leftFilter & 0xFFFFFF) | c.leftFilter));
+  EXPECT_EQ(Describe(SeenAt(95, 44)), Describe((underRight & ~c.rightFilter & 0xFFFFFF) | c.rightFilter));
+  EXPECT_EQ(SeenAt(49, 39), FrameAt(49, 39));
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, AnaglyphCompositionCursorTest,
+                         ::testing::Values(FilterCase{StereoComposition::kDuboisRedCyan, 0xFF0000, 0x00FFFF},
+                                           FilterCase{StereoComposition::kDuboisGreenMagenta, 0x00FF00, 0xFF00FF},
+                                           FilterCase{StereoComposition::kDuboisAmberBlue, 0xFFFF00, 0x0000FF},
+                                           FilterCase{StereoComposition::kHalfColour, 0xFF0000, 0x00FFFF},
+                                           FilterCase{StereoComposition::kGrey, 0xFF0000, 0x00FFFF}));
+
 // ---- Page flipping -----------------------------------------------------------------------------
 
 TEST_F(CursorTest, PageFlippingBlitsTheCursorOntoBothShownSurfaces) {
