@@ -1,4 +1,5 @@
 #include "control_fixture.h"
+#include "popup_window.h"
 
 #include "isolated_process.h"
 
@@ -40,12 +41,7 @@ bool HasEnded(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_OBJ
 void ControlTest::SetUp() {
   IsolateProcess();
   ResetScreen(kScreen.bitsPerPixel);
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.lpszClassName = kHostClass;
-  RegisterClassA(&windowClass);  // may exist from an earlier test
-  host_ = CreateWindowExA(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, kScreen.width, kScreen.height,
-                          nullptr, nullptr, nullptr, nullptr);
+  host_ = duopanel::test::NewPopupWindow(kHostClass, "host", 0, 0, kScreen.width, kScreen.height);
   ASSERT_NE(host_, nullptr);
   win32::ClearDebugOutput();
   win32::ClearRecordedMessageBoxes();

@@ -2,6 +2,8 @@
 // for the device window's tests.
 #pragma once
 
+#include "popup_window.h"
+
 #include <support/d3drm_bringup.h>
 
 #include <win32/debug.h>
@@ -19,12 +21,7 @@ class DeviceWindowTest : public ::testing::Test {
   void SetUp() override {
     ResetTo(kScreen.bitsPerPixel);
     InitD3D();
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = kClassName;
-    RegisterClassA(&windowClass);  // may exist from an earlier test
-    hwnd_ = CreateWindowExA(0, kClassName, "control", WS_POPUP | WS_VISIBLE, 20, 30, 200, 150, nullptr, nullptr,
-                            nullptr, nullptr);
+    hwnd_ = duopanel::test::NewPopupWindow(kClassName, "control", 20, 30, 200, 150);
     ASSERT_NE(hwnd_, nullptr);
     win32::ClearDebugOutput();
     win32::ClearRecordedMessageBoxes();

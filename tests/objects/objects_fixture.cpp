@@ -1,4 +1,5 @@
 #include "objects_fixture.h"
+#include "popup_window.h"
 
 #include "isolated_process.h"
 #include "scratch_dir.h"
@@ -65,12 +66,7 @@ void SceneTest::SetUp() {
   ddraw::UseAdapterCapabilitiesFromSettings();
   d3d::UseOfferedFormatsFromSettings();
   InitD3D();
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.lpszClassName = "ObjectsTestControl";
-  RegisterClassA(&windowClass);  // may exist from an earlier test
-  hwnd_ = CreateWindowExA(0, "ObjectsTestControl", "control", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize, nullptr,
-                          nullptr, nullptr, nullptr);
+  hwnd_ = duopanel::test::NewPopupWindow("ObjectsTestControl", "control", 0, 0, kSize, kSize);
   ASSERT_NE(hwnd_, nullptr);
   window_ = std::make_unique<RMWindow>(hwnd_, kSize, kSize, kRMWindow3D, 2, 0);
   ASSERT_TRUE(window_->isValid()) << win32::DebugOutputText();

@@ -1,4 +1,5 @@
 #include "presenter_fixture.h"
+#include "popup_window.h"
 
 #include "isolated_process.h"
 
@@ -43,12 +44,7 @@ void PresenterTest::SetUp() {
   mode.height = screenHeight_;
   mode.bitsPerPixel = bitsPerPixel_;
   ASSERT_TRUE(win32::ResetScreen(mode));
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.lpszClassName = kHostClass;
-  RegisterClassA(&windowClass);  // may exist from an earlier test
-  host_ = CreateWindowExA(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, screenWidth_, screenHeight_,
-                          nullptr, nullptr, nullptr, nullptr);
+  host_ = duopanel::test::NewPopupWindow(kHostClass, "host", 0, 0, screenWidth_, screenHeight_);
   ASSERT_NE(host_, nullptr);
   control_ = std::make_unique<TStereoControl>(nullptr);
   control_->SetParentWindow(host_);

@@ -1,4 +1,5 @@
 #include "scene_fixture.h"
+#include "popup_window.h"
 
 #include "isolated_process.h"
 
@@ -18,12 +19,7 @@ void SceneProperties::SetUp() {
   d3d::UseOfferedFormatsFromSettings();
   InitD3D();
   ASSERT_NE(GetD3DRM3(), nullptr);
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.lpszClassName = "PropertiesTestControl";
-  RegisterClassA(&windowClass);  // may exist from an earlier test
-  hwnd_ = CreateWindowExA(0, "PropertiesTestControl", "control", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize,
-                          nullptr, nullptr, nullptr, nullptr);
+  hwnd_ = duopanel::test::NewPopupWindow("PropertiesTestControl", "control", 0, 0, kSize, kSize);
   ASSERT_NE(hwnd_, nullptr);
   window_ = std::make_unique<RMWindow>(hwnd_, kSize, kSize, kRMWindow3D, 2, 0);
   ASSERT_TRUE(window_->isValid()) << win32::DebugOutputText();

@@ -3,6 +3,8 @@
 // helpers to fill the scene and read the rendered picture.
 #pragma once
 
+#include "popup_window.h"
+
 #include <device/rm_window.h>
 #include <scene/rm_scene.h>
 #include <support/d3drm_bringup.h>
@@ -33,12 +35,7 @@ class SceneWindowTest : public ::testing::Test {
     ddraw::UseAdapterCapabilitiesFromSettings();
     d3d::UseOfferedFormatsFromSettings();
     InitD3D();
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "SceneWindowTestControl";
-    RegisterClassA(&windowClass);  // may exist from an earlier test
-    hwnd_ = CreateWindowExA(0, "SceneWindowTestControl", "control", WS_POPUP | WS_VISIBLE, 20, 30, kWidth, kHeight,
-                            nullptr, nullptr, nullptr, nullptr);
+    hwnd_ = duopanel::test::NewPopupWindow("SceneWindowTestControl", "control", 20, 30, kWidth, kHeight);
     ASSERT_NE(hwnd_, nullptr);
     win32::ClearDebugOutput();
     win32::ClearRecordedMessageBoxes();
