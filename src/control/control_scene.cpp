@@ -125,15 +125,19 @@ void TStereoControl::MakeSceneObjects(IDirect3DRMFrame3* root) {
   }
 }
 
-void TStereoControl::FreeScene() {
-  if (Scene != nullptr && D3Window != nullptr && D3Window->GetRMScene() == Scene) D3Window->I_DetachScene();
+void TStereoControl::FreeSceneObjects() {
   FreeAndNil(FFog);
   FreeAndNil(AmbientLight);
   FreeAndNil(DirectionalLight);
   FreeAndNil(FLight);
   FreeAndNil(D3Camera);
-  TD3Visual::ForgetDefOwner(RootVisual);  // no later visual goes under a freed root
+  TD3Visual::ForgetDefOwner(RootVisual);
   FreeAndNil(RootVisual);
+}
+
+void TStereoControl::FreeScene() {
+  if (Scene != nullptr && D3Window != nullptr && D3Window->GetRMScene() == Scene) D3Window->I_DetachScene();
+  FreeSceneObjects();
   FreeAndNil(Sky);
   FreeAndNil(Ground);
   FreeAndNil(FCamera);

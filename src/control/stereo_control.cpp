@@ -63,13 +63,7 @@ TStereoControl::~TStereoControl() {
   // DirectDraw object, so it must end and release them while both exist.
   FreeAndNil(Glasses);
   FreeAndNil(FTimer);
-  FreeAndNil(FFog);
-  FreeAndNil(AmbientLight);
-  FreeAndNil(DirectionalLight);
-  FreeAndNil(FLight);
-  FreeAndNil(D3Camera);
-  TD3Visual::ForgetDefOwner(RootVisual);  // no later visual goes under a freed root
-  FreeAndNil(RootVisual);
+  FreeSceneObjects();
   FreePresenter(Stereo);
   FreeAndNil(D3Window);  // lets go of the scene
   Graph = GraphInfo{};

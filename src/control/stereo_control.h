@@ -225,6 +225,9 @@ class TStereoControl : public TCustomControl {
   // Frees the default content and the scene (the window lets go of the
   // scene first); the host's visuals stay in Visuals.
   void FreeScene();
+  // Frees the fog, the lights, the camera property and the root visual (no
+  // later visual goes under the freed root); the scene itself stays.
+  void FreeSceneObjects();
   // Attaches Scene to D3Window, points RootVisual at its root frame, and
   // applies fog and camera to the window's device and viewport.
   void AttachScene();
