@@ -19,10 +19,15 @@
 
 namespace win32 {
 
-// memcpy of one row, `to` written past the cache.
+// memcpy of one row, `to` written past the cache. The bytes before the
+// first cache line that starts in the row go through the cache: a line
+// written partly by ordinary and partly by streaming stores is read and
+// written twice, which made an unaligned row cost two and a half times an
+// aligned one.
 inline void StreamRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
 #if defined(__SSE2__)
-  std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
+  constexpr std::uintptr_t kLine = 64;
+  std::size_t head = (kLine - (reinterpret_cast<std::uintptr_t>(to) & (kLine - 1))) & (kLine - 1);
   head = std::min(head, bytes);
   std::memcpy(to, from, head);
   to += head;
