@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct NamedComposition {
@@ -33,8 +37,8 @@ constexpr DuboisMatrices kAmberBlue{{{1062, -205, 299}, {-26, 908, 68}, {-38, -1
 
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
-// Everything a row loop calls is inlined into it, so that each build of the
-// loops below (plain, AVX2) is vector code of its own instruction set.
+// The scalar forms of the arithmetic: what every vector loop below must
+// equal, and the loops' tails.
 #define ROW_INLINE [[gnu::always_inline]] inline
 
 ROW_INLINE int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
@@ -47,60 +51,108 @@ ROW_INLINE std::uint32_t Channel(int thousandths) {
   return static_cast<std::uint32_t>(std::clamp(thousandths + 500, 0, 255 * 1000 + 999)) / 1000u;
 }
 
-ROW_INLINE std::uint32_t Luma(std::uint32_t p) { return Channel(299 * Red(p) + 587 * Green(p) + 114 * Blue(p)); }
+constexpr int kLumaRed = 299, kLumaGreen = 587, kLumaBlue = 114;
 
+ROW_INLINE std::uint32_t Luma(std::uint32_t p) {
+  return Channel(kLumaRed * Red(p) + kLumaGreen * Green(p) + kLumaBlue * Blue(p));
+}
 
-// The rounded mean of two pixels, channel by channel.
+// The rounded mean of two pixels, channel by channel (what SSE2's pavgb
+// makes of each byte).
 ROW_INLINE std::uint32_t Mean(std::uint32_t a, std::uint32_t b) {
   return ((a | b) - (((a ^ b) & 0x00FEFEFE) >> 1)) & kColorBits;
 }
 
-// One output channel: row `c` of both matrices applied to the two pixels.
-template <const DuboisMatrices& M, int c>
-ROW_INLINE std::uint32_t DuboisChannel(int lr, int lg, int lb, int rr, int rg, int rb) {
-  return Channel(M.left[c][0] * lr + M.left[c][1] * lg + M.left[c][2] * lb + M.right[c][0] * rr +
-                 M.right[c][1] * rg + M.right[c][2] * rb);
-}
-
-template <const DuboisMatrices& M>
-ROW_INLINE void DuboisRow(const std::uint32_t* left, const std::uint32_t* right, std::uint32_t* out, int width) {
-  for (int x = 0; x < width; ++x) {
-    const int lr = Red(left[x]), lg = Green(left[x]), lb = Blue(left[x]);
-    const int rr = Red(right[x]), rg = Green(right[x]), rb = Blue(right[x]);
-    out[x] = DuboisChannel<M, 0>(lr, lg, lb, rr, rg, rb) << 16 | DuboisChannel<M, 1>(lr, lg, lb, rr, rg, rb) << 8 |
-             DuboisChannel<M, 2>(lr, lg, lb, rr, rg, rb);
+ROW_INLINE std::uint32_t DuboisPixel(const DuboisMatrices& m, std::uint32_t l, std::uint32_t r) {
+  const int lv[3] = {Red(l), Green(l), Blue(l)}, rv[3] = {Red(r), Green(r), Blue(r)};
+  std::uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    int sum = 0;
+    for (int k = 0; k < 3; ++k) sum += m.left[c][k] * lv[k] + m.right[c][k] * rv[k];
+    out = out << 8 | Channel(sum);
   }
+  return out;
 }
 
-ROW_INLINE void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
-  for (int x = 0; x < width; ++x) out[x] = Luma(l[x]) << 16 | (r[x] & 0x00FFFF);
+// The row loops, each from column `x` to the end of its row; the vector
+// loops run them for the columns their vectors leave over.
+ROW_INLINE void DuboisPixels(const DuboisMatrices& m, const std::uint32_t* l, const std::uint32_t* r,
+                             std::uint32_t* out, int x, int width) {
+  for (; x < width; ++x) out[x] = DuboisPixel(m, l[x], r[x]);
 }
 
-ROW_INLINE void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
-  for (int x = 0; x < width; ++x) {
+ROW_INLINE void HalfColourPixels(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int x,
+                                 int width) {
+  for (; x < width; ++x) out[x] = Luma(l[x]) << 16 | (r[x] & 0x00FFFF);
+}
+
+ROW_INLINE void GreyPixels(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int x, int width) {
+  for (; x < width; ++x) {
     const std::uint32_t g = Luma(r[x]);
     out[x] = Luma(l[x]) << 16 | g << 8 | g;
   }
 }
 
-// `first` on the columns of one parity, `second` on the others.
-ROW_INLINE void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out,
-                              int width) {
-  int x = 0;
-  for (; x + 1 < width; x += 2) {
-    out[x] = first[x] & kColorBits;
-    out[x + 1] = second[x + 1] & kColorBits;
+// `first` on the even columns, `second` on the odd ones (x even here).
+ROW_INLINE void InterleavePixels(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, int x,
+                                 int width) {
+  for (; x < width; ++x) out[x] = (x % 2 == 0 ? first[x] : second[x]) & kColorBits;
+}
+
+ROW_INLINE void SqueezePixels(const std::uint32_t* in, std::uint32_t* out, int x, int count) {
+  for (; x < count; ++x) out[x] = Mean(in[2 * x], in[2 * x + 1]);
+}
+
+ROW_INLINE void MeanPixels(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int x, int width) {
+  for (; x < width; ++x) out[x] = Mean(a[x], b[x]);
+}
+
+// The vector loops work on the channels as 16-bit words: a pixel masked
+// with 0x00FF00FF is the word pair (blue, red), and the multiply-add of
+// word pairs (pmaddwd) takes two products of a matrix row at once. A pair
+// of weights is one 32-bit lane, the low word first.
+constexpr std::int32_t WordPair(int low, int high) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(low & 0xFFFF) |
+                                   static_cast<std::uint32_t>(high & 0xFFFF) << 16);
+}
+
+// A Dubois matrix as the weights of the three multiply-adds of one output
+// channel: (blue, red) of the left view, (blue, red) of the right view,
+// and (left green, right green).
+struct DuboisWeights {
+  std::int32_t leftBlueRed[3];
+  std::int32_t rightBlueRed[3];
+  std::int32_t greens[3];
+};
+
+constexpr DuboisWeights WeightsOf(const DuboisMatrices& m) {
+  DuboisWeights w{};
+  for (int c = 0; c < 3; ++c) {
+    w.leftBlueRed[c] = WordPair(m.left[c][2], m.left[c][0]);
+    w.rightBlueRed[c] = WordPair(m.right[c][2], m.right[c][0]);
+    w.greens[c] = WordPair(m.left[c][1], m.right[c][1]);
   }
-  if (x < width) out[x] = first[x] & kColorBits;
+  return w;
 }
 
-ROW_INLINE void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
-  for (int x = 0; x < count; ++x) out[x] = Mean(in[2 * x], in[2 * x + 1]);
+// Every weight fits a signed word, so that the multiply-adds are exact.
+constexpr bool FitsWords(const DuboisMatrices& m) {
+  for (const auto* half : {&m.left, &m.right})
+    for (const auto& row : *half)
+      for (int v : row)
+        if (v < -32768 || v > 32767) return false;
+  return true;
 }
+static_assert(FitsWords(kRedCyan) && FitsWords(kGreenMagenta) && FitsWords(kAmberBlue));
 
-ROW_INLINE void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
-  for (int x = 0; x < width; ++x) out[x] = Mean(a[x], b[x]);
-}
+// The division by 1000 of a rounded sum s + 500 is done as
+// floor(floor((s + 500) / 8) / 125) on words: the eighths saturate to
+// 0..32767 in the pack, and for every word y in that range
+// (y * 33555) >> 22 is exactly y / 125 (checked over all of them). Quotients
+// above 255 (at most 262) saturate in the final pack to bytes, so the clamp
+// of Channel comes free; the eighths of a negative sum go to 0 first.
+constexpr int kEighthsPerThousandthShift = 3;
+constexpr int kBy125Multiplier = 33555, kBy125Shift = 22 - 16;  // mulhi takes the first 16
 
 }  // namespace
 
@@ -128,10 +180,297 @@ const DuboisMatrices& DuboisMatricesOf(StereoComposition composition) {
 
 namespace {
 
-// Rows [first, last) of the frame; built once plainly and once for AVX2
-// below.
-ROW_INLINE void ComposeFrame(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame,
-                             int width, int height, int first, int last, std::uint32_t background) {
+#if defined(__SSE2__)
+// The baseline build: four pixels to a vector.
+namespace baseline {
+
+using V = __m128i;
+
+ROW_INLINE V Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+ROW_INLINE void Store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+ROW_INLINE V Lanes(std::int32_t v) { return _mm_set1_epi32(v); }
+
+// floor((s + 500) / 8) of each 32-bit lane.
+ROW_INLINE V Eighths(V sums) { return _mm_srai_epi32(_mm_add_epi32(sums, Lanes(500)), kEighthsPerThousandthShift); }
+
+// The eighths of `a` and `b` as eight words (a's first in each 64 bits
+// of a 128-bit lane), each divided by 125: the channels, at most 262.
+ROW_INLINE V Quotients(V a, V b) {
+  const V eighths = _mm_max_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());
+  return _mm_srli_epi16(_mm_mulhi_epu16(eighths, _mm_set1_epi16(static_cast<short>(kBy125Multiplier))),
+                        kBy125Shift);
+}
+
+// Pixels from the words of blue and red (`blueRed`, blues first) and of
+// green and zeros (`greens`), four to a 128-bit lane, clamped to bytes.
+ROW_INLINE V Pixels(V blueRed, V greens) {
+  const V bytes = _mm_packus_epi16(blueRed, greens);                      // b0..b3 r0..r3 g0..g3 0..0
+  const V pairs = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));   // b0 g0 b1 g1 .. r0 0 r1 0 ..
+  return _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8));           // b0 g0 r0 0  b1 g1 r1 0 ..
+}
+
+// The sums in thousandths of one output channel of a Dubois matrix.
+ROW_INLINE V DuboisSums(V leftBlueRed, V rightBlueRed, V greens, V wLeft, V wRight, V wGreens) {
+  return _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(leftBlueRed, wLeft), _mm_madd_epi16(rightBlueRed, wRight)),
+                       _mm_madd_epi16(greens, wGreens));
+}
+
+void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out,
+               int width) {
+  const DuboisWeights w = WeightsOf(m);
+  const V wLeft[3] = {Lanes(w.leftBlueRed[0]), Lanes(w.leftBlueRed[1]), Lanes(w.leftBlueRed[2])};
+  const V wRight[3] = {Lanes(w.rightBlueRed[0]), Lanes(w.rightBlueRed[1]), Lanes(w.rightBlueRed[2])};
+  const V wGreens[3] = {Lanes(w.greens[0]), Lanes(w.greens[1]), Lanes(w.greens[2])};
+  const V blueRed = Lanes(0x00FF00FF), low = Lanes(0xFF), third = Lanes(0xFF0000);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const V lp = Load(l + x), rp = Load(r + x);
+    const V lbr = _mm_and_si128(lp, blueRed), rbr = _mm_and_si128(rp, blueRed);
+    const V greens = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lp, 8), low), _mm_and_si128(_mm_slli_epi32(rp, 8), third));
+    const V red = DuboisSums(lbr, rbr, greens, wLeft[0], wRight[0], wGreens[0]);
+    const V green = DuboisSums(lbr, rbr, greens, wLeft[1], wRight[1], wGreens[1]);
+    const V blue = DuboisSums(lbr, rbr, greens, wLeft[2], wRight[2], wGreens[2]);
+    Store(out + x, Pixels(Quotients(Eighths(blue), Eighths(red)), Quotients(Eighths(green), _mm_setzero_si128())));
+  }
+  DuboisPixels(m, l, r, out, x, width);
+}
+
+// The eighths of the rounded luma sums of four pixels.
+ROW_INLINE V LumaEighths(V p) {
+  const V blueRed = _mm_and_si128(p, Lanes(0x00FF00FF));
+  const V greenAlpha = _mm_srli_epi16(p, 8);
+  return Eighths(_mm_add_epi32(_mm_madd_epi16(blueRed, Lanes(WordPair(kLumaBlue, kLumaRed))),
+                               _mm_madd_epi16(greenAlpha, Lanes(WordPair(kLumaGreen, 0)))));
+}
+
+void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const V lumas = Quotients(LumaEighths(Load(l + x)), _mm_setzero_si128());  // never above 255
+    const V reds = _mm_unpacklo_epi16(_mm_setzero_si128(), lumas);
+    Store(out + x, _mm_or_si128(reds, _mm_and_si128(Load(r + x), Lanes(0x00FFFF))));
+  }
+  HalfColourPixels(l, r, out, x, width);
+}
+
+void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const V lumas = Quotients(LumaEighths(Load(r + x)), LumaEighths(Load(l + x)));
+    const V blueRed = _mm_unpacklo_epi16(lumas, _mm_srli_si128(lumas, 8));
+    Store(out + x, _mm_or_si128(blueRed, _mm_and_si128(_mm_slli_epi32(blueRed, 8), Lanes(0xFF00))));
+  }
+  GreyPixels(l, r, out, x, width);
+}
+
+void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, int width) {
+  const V even = _mm_set_epi32(0, kColorBits, 0, kColorBits), odd = _mm_slli_si128(even, 4);
+  int x = 0;
+  for (; x + 4 <= width; x += 4)
+    Store(out + x, _mm_or_si128(_mm_and_si128(Load(first + x), even), _mm_and_si128(Load(second + x), odd)));
+  InterleavePixels(first, second, out, x, width);
+}
+
+void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
+  int x = 0;
+  for (; x + 4 <= count; x += 4) {
+    const __m128 a = _mm_castsi128_ps(Load(in + 2 * x)), b = _mm_castsi128_ps(Load(in + 2 * x + 4));
+    const V evens = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    const V odds = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    Store(out + x, _mm_and_si128(_mm_avg_epu8(evens, odds), Lanes(kColorBits)));
+  }
+  SqueezePixels(in, out, x, count);
+}
+
+void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) Store(out + x, _mm_and_si128(_mm_avg_epu8(Load(a + x), Load(b + x)), Lanes(kColorBits)));
+  MeanPixels(a, b, out, x, width);
+}
+
+}  // namespace baseline
+#else
+// Without SSE2, the scalar loops alone.
+namespace baseline {
+void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out,
+               int width) {
+  DuboisPixels(m, l, r, out, 0, width);
+}
+void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  HalfColourPixels(l, r, out, 0, width);
+}
+void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  GreyPixels(l, r, out, 0, width);
+}
+void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, int width) {
+  InterleavePixels(first, second, out, 0, width);
+}
+void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) { SqueezePixels(in, out, 0, count); }
+void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
+  MeanPixels(a, b, out, 0, width);
+}
+}  // namespace baseline
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HAVE_AVX2_BUILD 1
+// The AVX2 build: the same steps on eight pixels to a vector. The packs and
+// unpacks work within each 128-bit lane, so pixels 0..3 and 4..7 keep
+// their lanes throughout.
+namespace avx2 {
+
+#define AVX2_INLINE [[gnu::always_inline, gnu::target("avx2")]] inline
+#define AVX2_ROW [[gnu::target("avx2")]]
+
+using V = __m256i;
+
+AVX2_INLINE V Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+AVX2_INLINE void Store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+AVX2_INLINE V Lanes(std::int32_t v) { return _mm256_set1_epi32(v); }
+
+AVX2_INLINE V Eighths(V sums) {
+  return _mm256_srai_epi32(_mm256_add_epi32(sums, Lanes(500)), kEighthsPerThousandthShift);
+}
+
+AVX2_INLINE V Quotients(V a, V b) {
+  const V eighths = _mm256_max_epi16(_mm256_packs_epi32(a, b), _mm256_setzero_si256());
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(eighths, _mm256_set1_epi16(static_cast<short>(kBy125Multiplier))),
+                           kBy125Shift);
+}
+
+AVX2_INLINE V Pixels(V blueRed, V greens) {
+  const V bytes = _mm256_packus_epi16(blueRed, greens);
+  const V pairs = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
+  return _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8));
+}
+
+AVX2_INLINE V DuboisSums(V leftBlueRed, V rightBlueRed, V greens, V wLeft, V wRight, V wGreens) {
+  return _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(leftBlueRed, wLeft), _mm256_madd_epi16(rightBlueRed, wRight)),
+      _mm256_madd_epi16(greens, wGreens));
+}
+
+AVX2_ROW void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const std::uint32_t* r,
+                        std::uint32_t* out, int width) {
+  const DuboisWeights w = WeightsOf(m);
+  const V wLeft[3] = {Lanes(w.leftBlueRed[0]), Lanes(w.leftBlueRed[1]), Lanes(w.leftBlueRed[2])};
+  const V wRight[3] = {Lanes(w.rightBlueRed[0]), Lanes(w.rightBlueRed[1]), Lanes(w.rightBlueRed[2])};
+  const V wGreens[3] = {Lanes(w.greens[0]), Lanes(w.greens[1]), Lanes(w.greens[2])};
+  const V blueRed = Lanes(0x00FF00FF), low = Lanes(0xFF), third = Lanes(0xFF0000);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const V lp = Load(l + x), rp = Load(r + x);
+    const V lbr = _mm256_and_si256(lp, blueRed), rbr = _mm256_and_si256(rp, blueRed);
+    const V greens =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(lp, 8), low), _mm256_and_si256(_mm256_slli_epi32(rp, 8), third));
+    const V red = DuboisSums(lbr, rbr, greens, wLeft[0], wRight[0], wGreens[0]);
+    const V green = DuboisSums(lbr, rbr, greens, wLeft[1], wRight[1], wGreens[1]);
+    const V blue = DuboisSums(lbr, rbr, greens, wLeft[2], wRight[2], wGreens[2]);
+    Store(out + x,
+          Pixels(Quotients(Eighths(blue), Eighths(red)), Quotients(Eighths(green), _mm256_setzero_si256())));
+  }
+  DuboisPixels(m, l, r, out, x, width);
+}
+
+AVX2_INLINE V LumaEighths(V p) {
+  const V blueRed = _mm256_and_si256(p, Lanes(0x00FF00FF));
+  const V greenAlpha = _mm256_srli_epi16(p, 8);
+  return Eighths(_mm256_add_epi32(_mm256_madd_epi16(blueRed, Lanes(WordPair(kLumaBlue, kLumaRed))),
+                                  _mm256_madd_epi16(greenAlpha, Lanes(WordPair(kLumaGreen, 0)))));
+}
+
+AVX2_ROW void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const V lumas = Quotients(LumaEighths(Load(l + x)), _mm256_setzero_si256());
+    const V reds = _mm256_unpacklo_epi16(_mm256_setzero_si256(), lumas);
+    Store(out + x, _mm256_or_si256(reds, _mm256_and_si256(Load(r + x), Lanes(0x00FFFF))));
+  }
+  HalfColourPixels(l, r, out, x, width);
+}
+
+AVX2_ROW void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const V lumas = Quotients(LumaEighths(Load(r + x)), LumaEighths(Load(l + x)));
+    const V blueRed = _mm256_unpacklo_epi16(lumas, _mm256_srli_si256(lumas, 8));
+    Store(out + x, _mm256_or_si256(blueRed, _mm256_and_si256(_mm256_slli_epi32(blueRed, 8), Lanes(0xFF00))));
+  }
+  GreyPixels(l, r, out, x, width);
+}
+
+AVX2_ROW void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out,
+                            int width) {
+  const V colour = Lanes(kColorBits);
+  int x = 0;
+  for (; x + 8 <= width; x += 8)
+    Store(out + x, _mm256_and_si256(_mm256_blend_epi32(Load(first + x), Load(second + x), 0xAA), colour));
+  InterleavePixels(first, second, out, x, width);
+}
+
+AVX2_ROW void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256 a = _mm256_castsi256_ps(Load(in + 2 * x)), b = _mm256_castsi256_ps(Load(in + 2 * x + 8));
+    // Within each 128-bit lane: a's two pixels of the lane, then b's.
+    const V evens = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    const V odds = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    const V means = _mm256_permute4x64_epi64(_mm256_avg_epu8(evens, odds), _MM_SHUFFLE(3, 1, 2, 0));
+    Store(out + x, _mm256_and_si256(means, Lanes(kColorBits)));
+  }
+  SqueezePixels(in, out, x, count);
+}
+
+AVX2_ROW void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8)
+    Store(out + x, _mm256_and_si256(_mm256_avg_epu8(Load(a + x), Load(b + x)), Lanes(kColorBits)));
+  MeanPixels(a, b, out, x, width);
+}
+
+#undef AVX2_INLINE
+#undef AVX2_ROW
+
+}  // namespace avx2
+#endif
+
+// The row loops of one build.
+struct RowLoops {
+  void (*dubois)(const DuboisMatrices&, const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
+  void (*halfColour)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
+  void (*grey)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
+  void (*interleave)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
+  void (*squeeze)(const std::uint32_t*, std::uint32_t*, int);
+  void (*mean)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
+};
+
+constexpr RowLoops kBaselineLoops{baseline::DuboisRow,     baseline::HalfColourRow, baseline::GreyRow,
+                                  baseline::InterleaveRow, baseline::SqueezeRow,    baseline::MeanRow};
+#ifdef HAVE_AVX2_BUILD
+constexpr RowLoops kAvx2Loops{avx2::DuboisRow,     avx2::HalfColourRow, avx2::GreyRow,
+                              avx2::InterleaveRow, avx2::SqueezeRow,    avx2::MeanRow};
+#endif
+
+bool ProcessorHasAvx2() {
+#ifdef HAVE_AVX2_BUILD
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+#else
+  return false;
+#endif
+}
+
+const RowLoops& LoopsOf(CompositionBuild build) {
+#ifdef HAVE_AVX2_BUILD
+  if (build == CompositionBuild::kAvx2) return kAvx2Loops;
+#endif
+  assert(build == CompositionBuild::kBaseline);
+  return kBaselineLoops;
+}
+
+// Rows [first, last) of the frame, one row loop a row.
+void ComposeFrame(const RowLoops& loops, StereoComposition composition, PixelRows left, PixelRows right,
+                  PixelRows frame, int width, int height, int first, int last, std::uint32_t background) {
   background &= kColorBits;
   const int halfWidth = width / 2;
   const int halfHeight = height / 2;
@@ -140,23 +479,25 @@ ROW_INLINE void ComposeFrame(StereoComposition composition, PixelRows left, Pixe
     const std::uint32_t* l = left.Row(y);
     const std::uint32_t* r = right.Row(y);
     switch (composition) {
-      case StereoComposition::kDuboisRedCyan: DuboisRow<kRedCyan>(l, r, out, width); break;
-      case StereoComposition::kDuboisGreenMagenta: DuboisRow<kGreenMagenta>(l, r, out, width); break;
-      case StereoComposition::kDuboisAmberBlue: DuboisRow<kAmberBlue>(l, r, out, width); break;
-      case StereoComposition::kHalfColour: HalfColourRow(l, r, out, width); break;
-      case StereoComposition::kGrey: GreyRow(l, r, out, width); break;
-      case StereoComposition::kColumns: InterleaveRow(l, r, out, width); break;
+      case StereoComposition::kDuboisRedCyan:
+      case StereoComposition::kDuboisGreenMagenta:
+      case StereoComposition::kDuboisAmberBlue:
+        loops.dubois(DuboisMatricesOf(composition), l, r, out, width);
+        break;
+      case StereoComposition::kHalfColour: loops.halfColour(l, r, out, width); break;
+      case StereoComposition::kGrey: loops.grey(l, r, out, width); break;
+      case StereoComposition::kColumns: loops.interleave(l, r, out, width); break;
       case StereoComposition::kCheckerboard:
         // Left where x + y is even: on even rows from column 0, on odd rows from column 1.
         if (y % 2 == 0) {
-          InterleaveRow(l, r, out, width);
+          loops.interleave(l, r, out, width);
         } else {
-          InterleaveRow(r, l, out, width);
+          loops.interleave(r, l, out, width);
         }
         break;
       case StereoComposition::kHalfLeftRight:
-        SqueezeRow(l, out, halfWidth);
-        SqueezeRow(r, out + halfWidth, halfWidth);
+        loops.squeeze(l, out, halfWidth);
+        loops.squeeze(r, out + halfWidth, halfWidth);
         std::fill(out + 2 * halfWidth, out + width, background);
         break;
       case StereoComposition::kHalfOverUnder: {
@@ -166,7 +507,7 @@ ROW_INLINE void ComposeFrame(StereoComposition composition, PixelRows left, Pixe
         }
         const PixelRows& view = y < halfHeight ? left : right;
         const int source = 2 * (y < halfHeight ? y : y - halfHeight);
-        MeanRow(view.Row(source), view.Row(source + 1), out, width);
+        loops.mean(view.Row(source), view.Row(source + 1), out, width);
         break;
       }
       case StereoComposition::kNone:
@@ -175,21 +516,11 @@ ROW_INLINE void ComposeFrame(StereoComposition composition, PixelRows left, Pixe
   }
 }
 
-void ComposeFramePlain(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
-                       int height, int first, int last, std::uint32_t background) {
-  ComposeFrame(composition, left, right, frame, width, height, first, last, background);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define HAVE_AVX2_BUILD 1
-__attribute__((target("avx2"))) void ComposeFrameAvx2(StereoComposition composition, PixelRows left,
-                                                      PixelRows right, PixelRows frame, int width, int height,
-                                                      int first, int last, std::uint32_t background) {
-  ComposeFrame(composition, left, right, frame, width, height, first, last, background);
-}
-#endif
-
 }  // namespace
+
+bool HasCompositionBuild(CompositionBuild build) {
+  return build == CompositionBuild::kBaseline || ProcessorHasAvx2();
+}
 
 void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
                   int height, std::uint32_t background) {
@@ -198,13 +529,14 @@ void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right
 
 void ComposeViewRows(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
                      int height, int firstRow, int lastRow, std::uint32_t background) {
+  ComposeViewRowsWith(ProcessorHasAvx2() ? CompositionBuild::kAvx2 : CompositionBuild::kBaseline, composition, left,
+                      right, frame, width, height, firstRow, lastRow, background);
+}
+
+void ComposeViewRowsWith(CompositionBuild build, StereoComposition composition, PixelRows left, PixelRows right,
+                         PixelRows frame, int width, int height, int firstRow, int lastRow,
+                         std::uint32_t background) {
   assert(composition != StereoComposition::kNone);
-#ifdef HAVE_AVX2_BUILD
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    ComposeFrameAvx2(composition, left, right, frame, width, height, firstRow, lastRow, background);
-    return;
-  }
-#endif
-  ComposeFramePlain(composition, left, right, frame, width, height, firstRow, lastRow, background);
+  assert(HasCompositionBuild(build));
+  ComposeFrame(LoopsOf(build), composition, left, right, frame, width, height, firstRow, lastRow, background);
 }

@@ -26,6 +26,10 @@
 //
 // The functions are pure: they read the views and write the frame, and may
 // be called from any thread on memory that thread owns.
+//
+// The row loops are built twice on x86-64: for the baseline instruction set
+// (SSE2) and for AVX2, the second chosen at run time where the processor
+// has it. Both make the same pixels.
 #pragma once
 
 #include <array>
@@ -83,3 +87,13 @@ void ComposeViews(StereoComposition composition, PixelRows left, PixelRows right
 // threads at once.
 void ComposeViewRows(StereoComposition composition, PixelRows left, PixelRows right, PixelRows frame, int width,
                      int height, int firstRow, int lastRow, std::uint32_t background);
+
+// The builds of the row loops, for the tests that hold them to the same
+// pixels: kBaseline runs everywhere, kAvx2 where HasCompositionBuild says.
+enum class CompositionBuild { kBaseline, kAvx2 };
+bool HasCompositionBuild(CompositionBuild build);
+
+// ComposeViewRows through the given build, which must be present.
+void ComposeViewRowsWith(CompositionBuild build, StereoComposition composition, PixelRows left, PixelRows right,
+                         PixelRows frame, int width, int height, int firstRow, int lastRow,
+                         std::uint32_t background);

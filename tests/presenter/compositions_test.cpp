@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace presenter_test {
 namespace {
@@ -207,6 +210,116 @@ TEST_F(CompositionsTest, ACompositionTakesThePlaceOfTheModeWhileStereoRuns) {
   Stereo().SetActive(true);
   EXPECT_EQ(Stereo().ActiveMode(), 1);
   EXPECT_EQ(Stereo().ActiveComposition(), StereoComposition::kNone);
+}
+
+// Both builds of the row loops on raw views, away from the presenter: odd
+// sizes (so every vector loop meets its tail), views that start anywhere in
+// memory and one that runs bottom-up, bytes above the colour that must be
+// ignored, and extremes that clamp both ways. Every pixel is held to the
+// arithmetic above, the frame's memory beside each row stays untouched,
+// and a frame made in two bands equals the whole.
+class CompositionBuildsTest : public ::testing::Test {
+ protected:
+  static constexpr Pixel kBackground = 0xAB123456;  // the top byte goes
+  static constexpr Pixel kUntouched = 0xDEADBEEF;
+
+  // Raw view pixels: a hash with all 32 bits set somewhere, and now and
+  // then a pixel at the ends of the channels.
+  static Pixel Raw(int eye, int x, int y) {
+    static constexpr Pixel kExtremes[] = {0x00000000, 0xFFFFFFFF, 0x00FF0000, 0xFF00FF00, 0x000000FF,
+                                          0x00FFFF00, 0x8000FFFF, 0x00FF00FF, 0x00010101, 0x00FEFEFE};
+    if ((x * 7 + y * 3 + eye) % 5 == 0) return kExtremes[static_cast<unsigned>(x + 3 * y + eye) % 10];
+    unsigned h = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 2246822519u ^
+                 static_cast<unsigned>(eye + 1) * 3266489917u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    return h ^ (h >> 13);
+  }
+
+  // What the composition makes at (x, y) of a width x height frame.
+  static Pixel Expected(StereoComposition c, int x, int y, int width, int height) {
+    const Pixel l = Raw(0, x, y), r = Raw(1, x, y);
+    const int halfWidth = width / 2, halfHeight = height / 2;
+    switch (c) {
+      case StereoComposition::kDuboisRedCyan: return Dubois(kRedCyan, l, r);
+      case StereoComposition::kDuboisGreenMagenta: return Dubois(kGreenMagenta, l, r);
+      case StereoComposition::kDuboisAmberBlue: return Dubois(kAmberBlue, l, r);
+      case StereoComposition::kHalfColour: return Rgb(Luma(l), G(r), B(r));
+      case StereoComposition::kGrey: return Rgb(Luma(l), Luma(r), Luma(r));
+      case StereoComposition::kColumns: return (x % 2 == 0 ? l : r) & 0xFFFFFF;
+      case StereoComposition::kCheckerboard: return ((x + y) % 2 == 0 ? l : r) & 0xFFFFFF;
+      case StereoComposition::kHalfLeftRight: {
+        if (x >= 2 * halfWidth) return kBackground & 0xFFFFFF;
+        const int eye = x < halfWidth ? 0 : 1, sx = 2 * (x % halfWidth);
+        return MeanPixel(Raw(eye, sx, y), Raw(eye, sx + 1, y));
+      }
+      case StereoComposition::kHalfOverUnder: {
+        if (y >= 2 * halfHeight) return kBackground & 0xFFFFFF;
+        const int eye = y < halfHeight ? 0 : 1, sy = 2 * (y % halfHeight);
+        return MeanPixel(Raw(eye, x, sy), Raw(eye, x, sy + 1));
+      }
+      case StereoComposition::kNone: break;
+    }
+    return 0;
+  }
+
+  // A width x height frame of memory with `pad` pixels after each row, its
+  // first row `offset` pixels into the block.
+  struct Rows {
+    std::vector<Pixel> memory;
+    PixelRows rows;
+    Rows(int width, int height, int offset, int pad, bool bottomUp) {
+      const int stride = width + pad;
+      memory.assign(static_cast<std::size_t>(offset + stride * height + pad), kUntouched);
+      Pixel* top = memory.data() + offset + (bottomUp ? stride * (height - 1) : 0);
+      rows = PixelRows{top, bottomUp ? -stride : stride};
+    }
+  };
+
+  static Rows View(int eye, int width, int height, bool bottomUp) {
+    Rows view(width, height, 1 + eye, 3, bottomUp);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) view.rows.Row(y)[x] = Raw(eye, x, y);
+    return view;
+  }
+};
+
+TEST_F(CompositionBuildsTest, BothBuildsMakeThePixelsOfTheArithmeticOnOddSizesAndOffsets) {
+  const std::pair<int, int> sizes[] = {{1, 1}, {2, 3}, {7, 5}, {8, 2}, {17, 9}, {31, 4}, {64, 3}, {203, 37}};
+  std::vector<CompositionBuild> builds{CompositionBuild::kBaseline};
+  if (HasCompositionBuild(CompositionBuild::kAvx2)) builds.push_back(CompositionBuild::kAvx2);
+  for (const CompositionBuild build : builds) {
+    const char* buildName = build == CompositionBuild::kBaseline ? "baseline" : "avx2";
+    for (const auto& [width, height] : sizes) {
+      const Rows left = View(0, width, height, false), right = View(1, width, height, true);
+      for (StereoComposition c : kStereoCompositions) {
+        if (c == StereoComposition::kNone) continue;
+        const std::string what = std::string(buildName) + ", " + std::string(CompositionName(c)) + ", " +
+                                 std::to_string(width) + " x " + std::to_string(height);
+        Rows whole(width, height, 3, 5, false), banded(width, height, 1, 2, true);
+        ComposeViewRowsWith(build, c, left.rows, right.rows, whole.rows, width, height, 0, height, kBackground);
+        const int split = height / 2 + 1;
+        ComposeViewRowsWith(build, c, left.rows, right.rows, banded.rows, width, height, split, height, kBackground);
+        ComposeViewRowsWith(build, c, left.rows, right.rows, banded.rows, width, height, 0, split, kBackground);
+        int wrong = 0;
+        for (int y = 0; y < height && wrong < 5; ++y) {
+          for (int x = 0; x < width && wrong < 5; ++x) {
+            const Pixel expected = Expected(c, x, y, width, height);
+            if (whole.rows.Row(y)[x] != expected || banded.rows.Row(y)[x] != expected) {
+              ++wrong;
+              ADD_FAILURE() << what << " at (" << x << ", " << y << "): " << Describe(whole.rows.Row(y)[x])
+                            << " whole, " << Describe(banded.rows.Row(y)[x]) << " in bands, where "
+                            << Describe(expected) << " was expected";
+            }
+          }
+          for (int x = width; x < width + 5; ++x)
+            if (whole.rows.Row(y)[x] != kUntouched) ++wrong, ADD_FAILURE() << what << ": wrote beyond row " << y;
+        }
+        EXPECT_EQ(whole.memory.front(), kUntouched) << what;
+        EXPECT_EQ(banded.memory.back(), kUntouched) << what;
+      }
+    }
+  }
 }
 
 TEST(CompositionNames, EveryNameReadsBackAndOthersAreRefused) {
