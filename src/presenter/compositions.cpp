@@ -99,8 +99,12 @@ ROW_INLINE void InterleavePixels(const std::uint32_t* first, const std::uint32_t
   for (; x < width; ++x) out[x] = (x % 2 == 0 ? first[x] : second[x]) & kColorBits;
 }
 
-ROW_INLINE void SqueezePixels(const std::uint32_t* in, std::uint32_t* out, int x, int count) {
-  for (; x < count; ++x) out[x] = Mean(in[2 * x], in[2 * x + 1]);
+// Both views squeezed into the two halves of a row, `half` pixels each.
+ROW_INLINE void SqueezePixels(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int x, int half) {
+  for (; x < half; ++x) {
+    out[x] = Mean(l[2 * x], l[2 * x + 1]);
+    out[half + x] = Mean(r[2 * x], r[2 * x + 1]);
+  }
 }
 
 ROW_INLINE void MeanPixels(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int x, int width) {
@@ -153,6 +157,20 @@ static_assert(FitsWords(kRedCyan) && FitsWords(kGreenMagenta) && FitsWords(kAmbe
 // of Channel comes free; the eighths of a negative sum go to 0 first.
 constexpr int kEighthsPerThousandthShift = 3;
 constexpr int kBy125Multiplier = 33555, kBy125Shift = 22 - 16;  // mulhi takes the first 16
+
+// The loops that do much arithmetic a pixel ask for their views' memory
+// this far ahead, so that the loads of later pixels overlap the arithmetic
+// instead of waiting for it; the loops that mostly move pixels keep enough
+// loads in flight by themselves.
+constexpr int kPrefetchBytes = 1024;
+
+ROW_INLINE void Prefetch(const std::uint32_t* pixels) {
+#if defined(__SSE2__)
+  _mm_prefetch(reinterpret_cast<const char*>(pixels) + kPrefetchBytes, _MM_HINT_T0);
+#else
+  (void)pixels;
+#endif
+}
 
 }  // namespace
 
@@ -224,6 +242,8 @@ void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const std::uint3
   const V blueRed = Lanes(0x00FF00FF), low = Lanes(0xFF), third = Lanes(0xFF0000);
   int x = 0;
   for (; x + 4 <= width; x += 4) {
+    Prefetch(l + x);
+    Prefetch(r + x);
     const V lp = Load(l + x), rp = Load(r + x);
     const V lbr = _mm_and_si128(lp, blueRed), rbr = _mm_and_si128(rp, blueRed);
     const V greens = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lp, 8), low), _mm_and_si128(_mm_slli_epi32(rp, 8), third));
@@ -246,6 +266,8 @@ ROW_INLINE V LumaEighths(V p) {
 void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 4 <= width; x += 4) {
+    Prefetch(l + x);
+    Prefetch(r + x);
     const V lumas = Quotients(LumaEighths(Load(l + x)), _mm_setzero_si128());  // never above 255
     const V reds = _mm_unpacklo_epi16(_mm_setzero_si128(), lumas);
     Store(out + x, _mm_or_si128(reds, _mm_and_si128(Load(r + x), Lanes(0x00FFFF))));
@@ -256,6 +278,8 @@ void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t
 void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 4 <= width; x += 4) {
+    Prefetch(l + x);
+    Prefetch(r + x);
     const V lumas = Quotients(LumaEighths(Load(r + x)), LumaEighths(Load(l + x)));
     const V blueRed = _mm_unpacklo_epi16(lumas, _mm_srli_si128(lumas, 8));
     Store(out + x, _mm_or_si128(blueRed, _mm_and_si128(_mm_slli_epi32(blueRed, 8), Lanes(0xFF00))));
@@ -271,15 +295,22 @@ void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std:
   InterleavePixels(first, second, out, x, width);
 }
 
-void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
+// Four pixels of a row squeezed: the means of the pixel pairs from `in`.
+ROW_INLINE V Squeezed(const std::uint32_t* in) {
+  const __m128 a = _mm_castsi128_ps(Load(in)), b = _mm_castsi128_ps(Load(in + 4));
+  const V evens = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  const V odds = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+  return _mm_and_si128(_mm_avg_epu8(evens, odds), Lanes(kColorBits));
+}
+
+// Both halves at once, so that both views are read side by side.
+void SqueezeRows(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int half) {
   int x = 0;
-  for (; x + 4 <= count; x += 4) {
-    const __m128 a = _mm_castsi128_ps(Load(in + 2 * x)), b = _mm_castsi128_ps(Load(in + 2 * x + 4));
-    const V evens = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    const V odds = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    Store(out + x, _mm_and_si128(_mm_avg_epu8(evens, odds), Lanes(kColorBits)));
+  for (; x + 4 <= half; x += 4) {
+    Store(out + x, Squeezed(l + 2 * x));
+    Store(out + half + x, Squeezed(r + 2 * x));
   }
-  SqueezePixels(in, out, x, count);
+  SqueezePixels(l, r, out, x, half);
 }
 
 void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
@@ -305,7 +336,9 @@ void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out,
 void InterleaveRow(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, int width) {
   InterleavePixels(first, second, out, 0, width);
 }
-void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) { SqueezePixels(in, out, 0, count); }
+void SqueezeRows(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int half) {
+  SqueezePixels(l, r, out, 0, half);
+}
 void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
   MeanPixels(a, b, out, 0, width);
 }
@@ -332,8 +365,11 @@ AVX2_INLINE V Eighths(V sums) {
   return _mm256_srai_epi32(_mm256_add_epi32(sums, Lanes(500)), kEighthsPerThousandthShift);
 }
 
+// As the baseline's, with AVX2's unsigned pack doing the clamp to 0 (the
+// eighths then reach 65535, whose quotients still fit the words and
+// saturate to 255 in the end).
 AVX2_INLINE V Quotients(V a, V b) {
-  const V eighths = _mm256_max_epi16(_mm256_packs_epi32(a, b), _mm256_setzero_si256());
+  const V eighths = _mm256_packus_epi32(a, b);
   return _mm256_srli_epi16(_mm256_mulhi_epu16(eighths, _mm256_set1_epi16(static_cast<short>(kBy125Multiplier))),
                            kBy125Shift);
 }
@@ -359,6 +395,8 @@ AVX2_ROW void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const s
   const V blueRed = Lanes(0x00FF00FF), low = Lanes(0xFF), third = Lanes(0xFF0000);
   int x = 0;
   for (; x + 8 <= width; x += 8) {
+    Prefetch(l + x);
+    Prefetch(r + x);
     const V lp = Load(l + x), rp = Load(r + x);
     const V lbr = _mm256_and_si256(lp, blueRed), rbr = _mm256_and_si256(rp, blueRed);
     const V greens =
@@ -382,6 +420,8 @@ AVX2_INLINE V LumaEighths(V p) {
 AVX2_ROW void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 8 <= width; x += 8) {
+    Prefetch(l + x);
+    Prefetch(r + x);
     const V lumas = Quotients(LumaEighths(Load(l + x)), _mm256_setzero_si256());
     const V reds = _mm256_unpacklo_epi16(_mm256_setzero_si256(), lumas);
     Store(out + x, _mm256_or_si256(reds, _mm256_and_si256(Load(r + x), Lanes(0x00FFFF))));
@@ -392,6 +432,8 @@ AVX2_ROW void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std:
 AVX2_ROW void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 8 <= width; x += 8) {
+    Prefetch(l + x);
+    Prefetch(r + x);
     const V lumas = Quotients(LumaEighths(Load(r + x)), LumaEighths(Load(l + x)));
     const V blueRed = _mm256_unpacklo_epi16(lumas, _mm256_srli_si256(lumas, 8));
     Store(out + x, _mm256_or_si256(blueRed, _mm256_and_si256(_mm256_slli_epi32(blueRed, 8), Lanes(0xFF00))));
@@ -408,17 +450,22 @@ AVX2_ROW void InterleaveRow(const std::uint32_t* first, const std::uint32_t* sec
   InterleavePixels(first, second, out, x, width);
 }
 
-AVX2_ROW void SqueezeRow(const std::uint32_t* in, std::uint32_t* out, int count) {
+AVX2_INLINE V Squeezed(const std::uint32_t* in) {
+  const __m256 a = _mm256_castsi256_ps(Load(in)), b = _mm256_castsi256_ps(Load(in + 8));
+  // Within each 128-bit lane: a's two pixels of the lane, then b's.
+  const V evens = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  const V odds = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+  const V means = _mm256_permute4x64_epi64(_mm256_avg_epu8(evens, odds), _MM_SHUFFLE(3, 1, 2, 0));
+  return _mm256_and_si256(means, Lanes(kColorBits));
+}
+
+AVX2_ROW void SqueezeRows(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int half) {
   int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const __m256 a = _mm256_castsi256_ps(Load(in + 2 * x)), b = _mm256_castsi256_ps(Load(in + 2 * x + 8));
-    // Within each 128-bit lane: a's two pixels of the lane, then b's.
-    const V evens = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    const V odds = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    const V means = _mm256_permute4x64_epi64(_mm256_avg_epu8(evens, odds), _MM_SHUFFLE(3, 1, 2, 0));
-    Store(out + x, _mm256_and_si256(means, Lanes(kColorBits)));
+  for (; x + 8 <= half; x += 8) {
+    Store(out + x, Squeezed(l + 2 * x));
+    Store(out + half + x, Squeezed(r + 2 * x));
   }
-  SqueezePixels(in, out, x, count);
+  SqueezePixels(l, r, out, x, half);
 }
 
 AVX2_ROW void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
@@ -440,15 +487,15 @@ struct RowLoops {
   void (*halfColour)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
   void (*grey)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
   void (*interleave)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
-  void (*squeeze)(const std::uint32_t*, std::uint32_t*, int);
+  void (*squeeze)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
   void (*mean)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int);
 };
 
 constexpr RowLoops kBaselineLoops{baseline::DuboisRow,     baseline::HalfColourRow, baseline::GreyRow,
-                                  baseline::InterleaveRow, baseline::SqueezeRow,    baseline::MeanRow};
+                                  baseline::InterleaveRow, baseline::SqueezeRows,    baseline::MeanRow};
 #ifdef HAVE_AVX2_BUILD
 constexpr RowLoops kAvx2Loops{avx2::DuboisRow,     avx2::HalfColourRow, avx2::GreyRow,
-                              avx2::InterleaveRow, avx2::SqueezeRow,    avx2::MeanRow};
+                              avx2::InterleaveRow, avx2::SqueezeRows,    avx2::MeanRow};
 #endif
 
 bool ProcessorHasAvx2() {
@@ -496,8 +543,7 @@ void ComposeFrame(const RowLoops& loops, StereoComposition composition, PixelRow
         }
         break;
       case StereoComposition::kHalfLeftRight:
-        loops.squeeze(l, out, halfWidth);
-        loops.squeeze(r, out + halfWidth, halfWidth);
+        loops.squeeze(l, r, out, halfWidth);
         std::fill(out + 2 * halfWidth, out + width, background);
         break;
       case StereoComposition::kHalfOverUnder: {
