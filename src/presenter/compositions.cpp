@@ -374,10 +374,15 @@ AVX2_INLINE V Quotients(V a, V b) {
                            kBy125Shift);
 }
 
+// A byte shuffle of each 128-bit lane, the same in both (-1 makes a zero).
+AVX2_INLINE V Shuffle(V v, const std::array<char, 16>& from) {
+  const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.data()));
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(lane));
+}
+
+// The baseline's transpose in one byte shuffle.
 AVX2_INLINE V Pixels(V blueRed, V greens) {
-  const V bytes = _mm256_packus_epi16(blueRed, greens);
-  const V pairs = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
-  return _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8));
+  return Shuffle(_mm256_packus_epi16(blueRed, greens), {0, 8, 4, 12, 1, 9, 5, 13, 2, 10, 6, 14, 3, 11, 7, 15});
 }
 
 AVX2_INLINE V DuboisSums(V leftBlueRed, V rightBlueRed, V greens, V wLeft, V wRight, V wGreens) {
@@ -392,15 +397,15 @@ AVX2_ROW void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const s
   const V wLeft[3] = {Lanes(w.leftBlueRed[0]), Lanes(w.leftBlueRed[1]), Lanes(w.leftBlueRed[2])};
   const V wRight[3] = {Lanes(w.rightBlueRed[0]), Lanes(w.rightBlueRed[1]), Lanes(w.rightBlueRed[2])};
   const V wGreens[3] = {Lanes(w.greens[0]), Lanes(w.greens[1]), Lanes(w.greens[2])};
-  const V blueRed = Lanes(0x00FF00FF), low = Lanes(0xFF), third = Lanes(0xFF0000);
+  const V blueRed = Lanes(0x00FF00FF);
   int x = 0;
   for (; x + 8 <= width; x += 8) {
     Prefetch(l + x);
     Prefetch(r + x);
     const V lp = Load(l + x), rp = Load(r + x);
     const V lbr = _mm256_and_si256(lp, blueRed), rbr = _mm256_and_si256(rp, blueRed);
-    const V greens =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(lp, 8), low), _mm256_and_si256(_mm256_slli_epi32(rp, 8), third));
+    const V greens = _mm256_or_si256(Shuffle(lp, {1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1}),
+                                     Shuffle(rp, {-1, -1, 1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1}));
     const V red = DuboisSums(lbr, rbr, greens, wLeft[0], wRight[0], wGreens[0]);
     const V green = DuboisSums(lbr, rbr, greens, wLeft[1], wRight[1], wGreens[1]);
     const V blue = DuboisSums(lbr, rbr, greens, wLeft[2], wRight[2], wGreens[2]);
@@ -434,9 +439,9 @@ AVX2_ROW void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint3
   for (; x + 8 <= width; x += 8) {
     Prefetch(l + x);
     Prefetch(r + x);
+    // Words: the right view's four lumas, then the left's; bytes b g r of each pixel.
     const V lumas = Quotients(LumaEighths(Load(r + x)), LumaEighths(Load(l + x)));
-    const V blueRed = _mm256_unpacklo_epi16(lumas, _mm256_srli_si256(lumas, 8));
-    Store(out + x, _mm256_or_si256(blueRed, _mm256_and_si256(_mm256_slli_epi32(blueRed, 8), Lanes(0xFF00))));
+    Store(out + x, Shuffle(lumas, {0, 0, 8, -1, 2, 2, 10, -1, 4, 4, 12, -1, 6, 6, 14, -1}));
   }
   GreyPixels(l, r, out, x, width);
 }
