@@ -2,7 +2,8 @@
 // 1920 x 1080 or 3840 x 2160 screen, with 2000 x 1500 eye images (32
 // bits): one composition pass (composed and on the window) per bitmap mode
 // and per composition chosen beside the modes, on one thread and with the
-// presenter's workers; page building and one stereo cursor draw at
+// presenter's workers, and each composition's row loops alone in both
+// builds; page building and one stereo cursor draw at
 // 1920 x 1080 (the flip cycle is flip_bench's). Each is set beside
 // a memcpy of the frame bitmap of its size measured in the same run, and
 // the passes beside ffmpeg's stereo3d filter making the same frame (one
@@ -135,6 +136,37 @@ BENCHMARK(BM_ComposeComposition)
     ->ArgsProduct({{480, 1080, 2160}, benchmark::CreateDenseRange(1, 9, 1), {1, kThreads}})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
+// A composition's row loops alone (ComposeViews on one thread, no views to
+// build and no window), in each build: two views and a frame of the
+// screen's size in memory of their own.
+void BM_ComposeRows(benchmark::State& state) {
+  const int height = static_cast<int>(state.range(0)), width = WidthOf(height);
+  const StereoComposition composition = kStereoCompositions[static_cast<std::size_t>(state.range(1))];
+  const auto build = static_cast<CompositionBuild>(state.range(2));
+  if (!HasCompositionBuild(build)) {
+    state.SkipWithError("this processor lacks the build");
+    return;
+  }
+  state.SetLabel(std::string(CompositionName(composition)));
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
+  std::vector<std::uint32_t> left(pixels), right(pixels), frame(pixels);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    left[i] = static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+    right[i] = static_cast<std::uint32_t>(i * 2246822519u) >> 8;
+  }
+  for (auto _ : state) {
+    ComposeViewRowsWith(build, composition, PixelRows{left.data(), width}, PixelRows{right.data(), width},
+                        PixelRows{frame.data(), width}, width, height, 0, height, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeRows)
+    ->ArgNames({"size", "composition", "build"})
+    ->ArgsProduct({{480, 1080, 2160},
+                   benchmark::CreateDenseRange(1, 9, 1),
+                   {static_cast<int>(CompositionBuild::kBaseline), static_cast<int>(CompositionBuild::kAvx2)}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+
 // The stereo cursor moved and drawn, in the mono view and the anaglyph.
 void BM_DrawCursor(benchmark::State& state) {
   TStereo& stereo = Bench::Get().stereo();
@@ -251,6 +283,30 @@ void PrintSize(const bench::MedianReporter& reporter, int height) {
   }
 }
 
+// The row loops alone of each composition at one size, in both builds,
+// beside memcpy of that size's frame.
+void PrintRowLoops(const bench::MedianReporter& reporter, int height) {
+  const std::optional<double> copy = reporter.Milliseconds("BM_FrameMemcpy/size:" + std::to_string(height));
+  bool header = false;
+  for (std::size_t c = 1; c < kStereoCompositions.size(); ++c) {
+    const std::string name = "BM_ComposeRows/size:" + std::to_string(height) + "/composition:" + std::to_string(c) +
+                             "/build:";
+    const std::optional<double> baseline =
+        reporter.Milliseconds(name + std::to_string(static_cast<int>(CompositionBuild::kBaseline)));
+    const std::optional<double> avx2 =
+        reporter.Milliseconds(name + std::to_string(static_cast<int>(CompositionBuild::kAvx2)));
+    if (!baseline && !avx2) continue;
+    if (!header) {
+      std::printf("\n%d x %d: row loops alone, one thread\n%-32s %9s %8s %9s %8s\n", WidthOf(height), height,
+                  "composition", "baseline", "x memcpy", "avx2", "x memcpy");
+      header = true;
+    }
+    std::printf("%-32s %s %s %s %s\n", std::string(CompositionName(kStereoCompositions[c])).c_str(),
+                bench::Figure(baseline, 9, 3).c_str(), bench::Figure(Ratio(baseline, copy), 8, 2).c_str(),
+                bench::Figure(avx2, 9, 3).c_str(), bench::Figure(Ratio(avx2, copy), 8, 2).c_str());
+  }
+}
+
 // Milliseconds per million pixels of each pass at each size: the cost
 // should grow no faster than the pixel count.
 void PrintGrowth(const bench::MedianReporter& reporter) {
@@ -283,6 +339,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Bench::Close();
   for (int height : kSizes) PrintSize(reporter, height);
+  for (int height : kSizes) PrintRowLoops(reporter, height);
   PrintGrowth(reporter);
   const std::optional<double> cursor = reporter.Milliseconds("BM_DrawCursor/mode:0");
   const std::optional<double> pages = reporter.Milliseconds("BM_Compose/size:1080/mode:3/threads:1");
