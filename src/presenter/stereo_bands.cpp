@@ -337,6 +337,22 @@ void WriteRows(const RowPass& rows, const win32::DcPixels& window, const RECT* s
   win32::EndStreaming();
 }
 
+// Rows [first, last) of a composition, each composed into the frame and
+// then, while it is in the nearest cache, streamed onto its part inside
+// `shown`.
+void ComposeAndStreamRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first,
+                          int last) {
+  for (int y = first; y < last; ++y) {
+    ComposeFrameRows(rows, y, y + 1);
+    if (shown == nullptr || y < shown->top || y >= shown->bottom) continue;
+    const auto* from = static_cast<const std::uint32_t*>(rows.frame->ScanLine(y)) + shown->left;
+    win32::StreamRow(reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y)),
+                     reinterpret_cast<const std::uint8_t*>(from),
+                     static_cast<std::size_t>(shown->right - shown->left) * sizeof(std::uint32_t));
+  }
+  win32::EndStreaming();
+}
+
 }  // namespace
 
 // The two eye views of a composition: read from an eye image in place
@@ -402,12 +418,18 @@ bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int
     const win32::RectList visible = window ? window->Visible(frameBounds) : win32::RectList{};
     // Where the window shows the frame in one rectangle (or not at all),
     // each row goes into the frame and onto the window at once.
-    if (window && rows.kind != RowPass::Kind::kComposition && visible.size() <= 1) {
-      PlanRowSources(rows);
+    if (window && visible.size() <= 1) {
       const RECT* shown = visible.empty() ? nullptr : &visible.front();
-      FRowWorkers->Run(
-          frameHeight, kBandRows, [&](int first, int last) { WriteRows(rows, *window, shown, first, last); },
-          rows.shared);
+      if (rows.kind == RowPass::Kind::kComposition) {
+        FRowWorkers->Run(
+            frameHeight, kBandRows,
+            [&](int first, int last) { ComposeAndStreamRows(rows, *window, shown, first, last); }, rows.shared);
+      } else {
+        PlanRowSources(rows);
+        FRowWorkers->Run(
+            frameHeight, kBandRows, [&](int first, int last) { WriteRows(rows, *window, shown, first, last); },
+            rows.shared);
+      }
       return true;
     }
     FRowWorkers->Run(
