@@ -31,6 +31,10 @@ namespace {
 // Rows per band: a band of a full-HD frame, its source rows and its window
 // rows fit a core's second-level cache together.
 constexpr int kBandRows = 16;
+// Rows per band where each row goes to the frame and the window at once:
+// the cache no longer asks for short bands, and each band ends with a
+// fence that waits for its streamed rows. A pass on one thread is one band.
+constexpr int kStreamedBandRows = 64;
 
 // One unscaled copy of a rectangle between 32-bit bitmaps: `source` pixels
 // from `from` on land on `target`.
@@ -420,14 +424,15 @@ bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int
     // each row goes into the frame and onto the window at once.
     if (window && visible.size() <= 1) {
       const RECT* shown = visible.empty() ? nullptr : &visible.front();
+      const int bandRows = rows.shared && FRowWorkers->Threads() > 1 ? kStreamedBandRows : frameHeight;
       if (rows.kind == RowPass::Kind::kComposition) {
         FRowWorkers->Run(
-            frameHeight, kBandRows,
+            frameHeight, bandRows,
             [&](int first, int last) { ComposeAndStreamRows(rows, *window, shown, first, last); }, rows.shared);
       } else {
         PlanRowSources(rows);
         FRowWorkers->Run(
-            frameHeight, kBandRows, [&](int first, int last) { WriteRows(rows, *window, shown, first, last); },
+            frameHeight, bandRows, [&](int first, int last) { WriteRows(rows, *window, shown, first, last); },
             rows.shared);
       }
       return true;
