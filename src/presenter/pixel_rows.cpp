@@ -85,6 +85,10 @@ TRect Overlap(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from) {
 
 }  // namespace
 
+TRect CopiedPart(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from) {
+  return Overlap(dest, area, source, from);
+}
+
 void FillOutside(TBitmap* bitmap, TRect area, const TRect* kept, int count, std::uint32_t pixel) {
   area = Clip(area, Bounds(bitmap));
   if (Empty(area)) return;

@@ -43,6 +43,10 @@ void FillOutside(TBitmap* bitmap, TRect area, const TRect* kept, int count, std:
 // How the source combines with the destination.
 enum class Combine { kCopy, kAnd, kOr };
 
+// The part of `area` that such a copy writes: what lies inside `dest` and
+// has a source pixel.
+TRect CopiedPart(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from);
+
 // CopyRect(dest area, source, the same-sized area at `from`) with copy mode
 // SRCCOPY, SRCAND or SRCPAINT.
 void Copy(TBitmap* dest, TRect area, TBitmap* source, TPoint from, Combine combine);
