@@ -1,7 +1,9 @@
 #include "compositions.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -93,7 +95,7 @@ ROW_INLINE void GreyPixels(const std::uint32_t* l, const std::uint32_t* r, std::
   }
 }
 
-// `first` on the even columns, `second` on the odd ones (x even here).
+// `first` on the even columns, `second` on the odd ones.
 ROW_INLINE void InterleavePixels(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, int x,
                                  int width) {
   for (; x < width; ++x) out[x] = (x % 2 == 0 ? first[x] : second[x]) & kColorBits;
@@ -150,13 +152,22 @@ constexpr bool FitsWords(const DuboisMatrices& m) {
 static_assert(FitsWords(kRedCyan) && FitsWords(kGreenMagenta) && FitsWords(kAmberBlue));
 
 // The division by 1000 of a rounded sum s + 500 is done as
-// floor(floor((s + 500) / 8) / 125) on words: the eighths saturate to
-// 0..32767 in the pack, and for every word y in that range
-// (y * 33555) >> 22 is exactly y / 125 (checked over all of them). Quotients
-// above 255 (at most 262) saturate in the final pack to bytes, so the clamp
-// of Channel comes free; the eighths of a negative sum go to 0 first.
-constexpr int kEighthsPerThousandthShift = 3;
-constexpr int kBy125Multiplier = 33555, kBy125Shift = 22 - 16;  // mulhi takes the first 16
+// floor(floor((s + 500) / 8) / 125), the second step on 16-bit words: the
+// eighths are packed to words with saturation (negative ones become 0),
+// and a word y is divided by 125 as (y * 33555) >> 22, which is exact
+// below 32000 and at least 256 from there on. Quotients above 255 then
+// saturate in the final pack to bytes, so the clamp of Channel comes free.
+constexpr int kEighthsShift = 3;
+constexpr int kBy125Multiplier = 33555, kBy125Shift = 22 - 16;  // mulhi keeps the top 16 bits of 32
+
+constexpr bool DividesBy125() {
+  for (std::uint32_t y = 0; y <= 0xFFFF; ++y) {
+    const std::uint32_t quotient = y * kBy125Multiplier >> 16 >> kBy125Shift;
+    if (y < 32000 ? quotient != y / 125 : quotient < 256 || quotient > 0x7FFF) return false;
+  }
+  return true;
+}
+static_assert(DividesBy125());
 
 // The loops that do much arithmetic a pixel ask for their views' memory
 // this far ahead, so that the loads of later pixels overlap the arithmetic
@@ -209,10 +220,11 @@ ROW_INLINE void Store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast
 ROW_INLINE V Lanes(std::int32_t v) { return _mm_set1_epi32(v); }
 
 // floor((s + 500) / 8) of each 32-bit lane.
-ROW_INLINE V Eighths(V sums) { return _mm_srai_epi32(_mm_add_epi32(sums, Lanes(500)), kEighthsPerThousandthShift); }
+ROW_INLINE V Eighths(V sums) { return _mm_srai_epi32(_mm_add_epi32(sums, Lanes(500)), kEighthsShift); }
 
-// The eighths of `a` and `b` as eight words (a's first in each 64 bits
-// of a 128-bit lane), each divided by 125: the channels, at most 262.
+// The eighths of `a` and `b` as words divided by 125 (the channels, or
+// more than 255 where they clamp): a's four in the low half of each
+// 128-bit lane, b's in the high half.
 ROW_INLINE V Quotients(V a, V b) {
   const V eighths = _mm_max_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());
   return _mm_srli_epi16(_mm_mulhi_epu16(eighths, _mm_set1_epi16(static_cast<short>(kBy125Multiplier))),
@@ -246,7 +258,8 @@ void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const std::uint3
     Prefetch(r + x);
     const V lp = Load(l + x), rp = Load(r + x);
     const V lbr = _mm_and_si128(lp, blueRed), rbr = _mm_and_si128(rp, blueRed);
-    const V greens = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lp, 8), low), _mm_and_si128(_mm_slli_epi32(rp, 8), third));
+    const V greens =
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lp, 8), low), _mm_and_si128(_mm_slli_epi32(rp, 8), third));
     const V red = DuboisSums(lbr, rbr, greens, wLeft[0], wRight[0], wGreens[0]);
     const V green = DuboisSums(lbr, rbr, greens, wLeft[1], wRight[1], wGreens[1]);
     const V blue = DuboisSums(lbr, rbr, greens, wLeft[2], wRight[2], wGreens[2]);
@@ -315,7 +328,8 @@ void SqueezeRows(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* 
 
 void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width) {
   int x = 0;
-  for (; x + 4 <= width; x += 4) Store(out + x, _mm_and_si128(_mm_avg_epu8(Load(a + x), Load(b + x)), Lanes(kColorBits)));
+  for (; x + 4 <= width; x += 4)
+    Store(out + x, _mm_and_si128(_mm_avg_epu8(Load(a + x), Load(b + x)), Lanes(kColorBits)));
   MeanPixels(a, b, out, x, width);
 }
 
@@ -347,9 +361,10 @@ void MeanRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out,
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define HAVE_AVX2_BUILD 1
-// The AVX2 build: the same steps on eight pixels to a vector. The packs and
-// unpacks work within each 128-bit lane, so pixels 0..3 and 4..7 keep
-// their lanes throughout.
+// The AVX2 build: the same arithmetic on eight pixels to a vector, with a
+// byte shuffle or an unsigned pack where the baseline takes several steps.
+// The packs and shuffles work within each 128-bit lane, so pixels 0..3 and
+// 4..7 keep their lanes throughout.
 namespace avx2 {
 
 #define AVX2_INLINE [[gnu::always_inline, gnu::target("avx2")]] inline
@@ -361,9 +376,7 @@ AVX2_INLINE V Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpr
 AVX2_INLINE void Store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
 AVX2_INLINE V Lanes(std::int32_t v) { return _mm256_set1_epi32(v); }
 
-AVX2_INLINE V Eighths(V sums) {
-  return _mm256_srai_epi32(_mm256_add_epi32(sums, Lanes(500)), kEighthsPerThousandthShift);
-}
+AVX2_INLINE V Eighths(V sums) { return _mm256_srai_epi32(_mm256_add_epi32(sums, Lanes(500)), kEighthsShift); }
 
 // As the baseline's, with AVX2's unsigned pack doing the clamp to 0 (the
 // eighths then reach 65535, whose quotients still fit the words and
@@ -497,10 +510,10 @@ struct RowLoops {
 };
 
 constexpr RowLoops kBaselineLoops{baseline::DuboisRow,     baseline::HalfColourRow, baseline::GreyRow,
-                                  baseline::InterleaveRow, baseline::SqueezeRows,    baseline::MeanRow};
+                                  baseline::InterleaveRow, baseline::SqueezeRows,   baseline::MeanRow};
 #ifdef HAVE_AVX2_BUILD
 constexpr RowLoops kAvx2Loops{avx2::DuboisRow,     avx2::HalfColourRow, avx2::GreyRow,
-                              avx2::InterleaveRow, avx2::SqueezeRows,    avx2::MeanRow};
+                              avx2::InterleaveRow, avx2::SqueezeRows,   avx2::MeanRow};
 #endif
 
 bool ProcessorHasAvx2() {
