@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,9 +56,18 @@ inline __m128i FourOf(const Source& s, int i, __m128i maskA, __m128i maskB, __m1
 }
 #endif
 
-// `count` pixels of `s` into `frame`, and onto `window` unless it is null.
+inline void StoreFour(std::uint32_t* to, __m128i pixels, bool streamed) {
+  if (streamed) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), pixels);
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), pixels);
+  }
+}
+
+// `count` pixels of `s` into `frame`, and onto `window` unless it is null
+// (past the cache when `streamed`).
 template <From kFrom>
-void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, int count) {
+void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, bool streamed, int count) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i maskA = _mm_set1_epi32(static_cast<int>(s.maskA));
@@ -75,10 +85,10 @@ void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, int cou
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 4), p1);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 8), p2);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 12), p3);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i), p0);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i + 4), p1);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i + 8), p2);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i + 12), p3);
+      StoreFour(window + i, p0, streamed);
+      StoreFour(window + i + 4, p1, streamed);
+      StoreFour(window + i + 8, p2, streamed);
+      StoreFour(window + i + 12, p3, streamed);
     }
   } else {
     for (; i + 4 <= count; i += 4)
@@ -102,7 +112,7 @@ void SortEdges(int* edges, int count) {
 }
 
 // Pixels [x0, x1) of the row, which come from one place.
-void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std::uint32_t* window) {
+void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std::uint32_t* window, bool streamed) {
   // The copies that write these pixels: the last one, or all of them when
   // they are ORed.
   const Piece* covering[RowPlan::kMaxCopies];
@@ -123,15 +133,20 @@ void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std
   if (covers > 1) {
     s.b = covering[1]->pixels + (x0 - covering[1]->left);
     s.maskB = covering[1]->mask;
-    Write<From::kTwo>(s, frame + x0, window, count);
+    Write<From::kTwo>(s, frame + x0, window, streamed, count);
   } else if (covers == 1) {
-    Write<From::kOne>(s, frame + x0, window, count);
+    Write<From::kOne>(s, frame + x0, window, streamed, count);
   } else if (std::none_of(plan.kept, plan.kept + plan.keptCount,
                           [&](const Span& k) { return k.left <= x0 && x1 <= k.right; })) {
-    Write<From::kFill>(s, frame + x0, window, count);
+    Write<From::kFill>(s, frame + x0, window, streamed, count);
   } else if (window != nullptr) {
-    win32::StreamRow(reinterpret_cast<std::uint8_t*>(window), reinterpret_cast<const std::uint8_t*>(frame + x0),
-                     static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(std::uint32_t);
+    if (streamed) {
+      win32::StreamRow(reinterpret_cast<std::uint8_t*>(window), reinterpret_cast<const std::uint8_t*>(frame + x0),
+                       bytes);
+    } else {
+      std::memcpy(window, frame + x0, bytes);
+    }
   }
 }
 
@@ -176,7 +191,7 @@ void WriteRow(const RowPlan& plan, std::uint32_t* frame, int width, const Window
     const int x0 = edges[e], x1 = edges[e + 1];
     if (x0 >= x1) continue;
     const bool inWindow = shown && window.left <= x0 && x1 <= window.right;
-    WriteStretch(plan, x0, x1, frame, inWindow ? window.pixels + (x0 - window.left) : nullptr);
+    WriteStretch(plan, x0, x1, frame, inWindow ? window.pixels + (x0 - window.left) : nullptr, window.streamed);
   }
 }
 

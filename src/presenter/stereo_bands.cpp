@@ -35,6 +35,10 @@ constexpr int kBandRows = 16;
 // the cache no longer asks for short bands, and each band ends with a
 // fence that waits for its streamed rows. A pass on one thread is one band.
 constexpr int kStreamedBandRows = 64;
+// Frames of at least this many pixels do not stay in the cache from one
+// pass to the next: their window rows are streamed past it and their
+// source rows prefetched a row ahead.
+constexpr std::int64_t kLargeFrame = 1 << 20;
 
 // One unscaled copy of a rectangle between 32-bit bitmaps: `source` pixels
 // from `from` on land on `target`.
@@ -326,33 +330,44 @@ frame_rows::RowPlan PlanRow(const RowPass& rows, int y) {
 void WriteRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first, int last) {
   const PixelRows frame = pixel_rows::RowsOf(rows.frame);
   const int width = rows.frame->Width();
-  frame_rows::RowPlan next = PlanRow(rows, first);
+  // Each row's plan is made a row ahead, so that the source pixels of a
+  // frame too large for the cache are asked for while the row before is
+  // written.
+  const bool large = std::int64_t{width} * rows.frame->Height() >= kLargeFrame;
+  frame_rows::RowPlan plans[2];
+  plans[first & 1] = PlanRow(rows, first);
   for (int y = first; y < last; ++y) {
-    const frame_rows::RowPlan plan = next;
+    const frame_rows::RowPlan& plan = plans[y & 1];
     if (y + 1 < last) {
-      next = PlanRow(rows, y + 1);
-      frame_rows::PrefetchCopies(next);
+      plans[(y + 1) & 1] = PlanRow(rows, y + 1);
+      if (large) frame_rows::PrefetchCopies(plans[(y + 1) & 1]);
     }
     frame_rows::WindowRow onWindow;
     if (shown != nullptr && y >= shown->top && y < shown->bottom)
-      onWindow = {WindowPixel(window, shown->left, y), shown->left, shown->right};
+      onWindow = {WindowPixel(window, shown->left, y), shown->left, shown->right, large};
     frame_rows::WriteRow(plan, frame.Row(y), width, onWindow);
   }
   win32::EndStreaming();
 }
 
 // Rows [first, last) of a composition, each composed into the frame and
-// then, while it is in the nearest cache, streamed onto its part inside
-// `shown`.
+// then, while it is in the nearest cache, copied onto its part inside
+// `shown` (past the cache for a large frame).
 void ComposeAndStreamRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first,
                           int last) {
+  const bool large = std::int64_t{rows.frame->Width()} * rows.frame->Height() >= kLargeFrame;
+  const std::size_t bytes =
+      shown != nullptr ? static_cast<std::size_t>(shown->right - shown->left) * sizeof(std::uint32_t) : 0;
   for (int y = first; y < last; ++y) {
     ComposeFrameRows(rows, y, y + 1);
     if (shown == nullptr || y < shown->top || y >= shown->bottom) continue;
     const auto* from = static_cast<const std::uint32_t*>(rows.frame->ScanLine(y)) + shown->left;
-    win32::StreamRow(reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y)),
-                     reinterpret_cast<const std::uint8_t*>(from),
-                     static_cast<std::size_t>(shown->right - shown->left) * sizeof(std::uint32_t));
+    auto* to = reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y));
+    if (large) {
+      win32::StreamRow(to, reinterpret_cast<const std::uint8_t*>(from), bytes);
+    } else {
+      std::memcpy(to, from, bytes);
+    }
   }
   win32::EndStreaming();
 }
