@@ -54,20 +54,22 @@ inline __m128i FourOf(const Source& s, int i, __m128i maskA, __m128i maskB, __m1
     v = _mm_or_si128(v, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.b + i)), maskB));
   return v;
 }
-#endif
 
-inline void StoreFour(std::uint32_t* to, __m128i pixels, bool streamed) {
-  if (streamed) {
+// Four window pixels, past the cache when `kStreamed`.
+template <bool kStreamed>
+inline void StoreFour(std::uint32_t* to, __m128i pixels) {
+  if constexpr (kStreamed) {
     _mm_stream_si128(reinterpret_cast<__m128i*>(to), pixels);
   } else {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), pixels);
   }
 }
+#endif
 
 // `count` pixels of `s` into `frame`, and onto `window` unless it is null
-// (past the cache when `streamed`).
-template <From kFrom>
-void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, bool streamed, int count) {
+// (past the cache when `kStreamed`).
+template <From kFrom, bool kStreamed>
+void WriteTo(const Source& s, std::uint32_t* frame, std::uint32_t* window, int count) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i maskA = _mm_set1_epi32(static_cast<int>(s.maskA));
@@ -85,10 +87,10 @@ void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, bool st
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 4), p1);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 8), p2);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 12), p3);
-      StoreFour(window + i, p0, streamed);
-      StoreFour(window + i + 4, p1, streamed);
-      StoreFour(window + i + 8, p2, streamed);
-      StoreFour(window + i + 12, p3, streamed);
+      StoreFour<kStreamed>(window + i, p0);
+      StoreFour<kStreamed>(window + i + 4, p1);
+      StoreFour<kStreamed>(window + i + 8, p2);
+      StoreFour<kStreamed>(window + i + 12, p3);
     }
   } else {
     for (; i + 4 <= count; i += 4)
@@ -98,6 +100,15 @@ void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, bool st
   for (; i < count; ++i) {
     frame[i] = PixelOf<kFrom>(s, i);
     if (window != nullptr) window[i] = frame[i];
+  }
+}
+
+template <From kFrom>
+void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, bool streamed, int count) {
+  if (streamed) {
+    WriteTo<kFrom, true>(s, frame, window, count);
+  } else {
+    WriteTo<kFrom, false>(s, frame, window, count);
   }
 }
 
