@@ -173,15 +173,6 @@ void RowPlan::AddKept(int left, int right) {
   if (right > left) kept[keptCount++] = Span{left, right};
 }
 
-void PrefetchCopies(const RowPlan& plan) {
-  for (int c = 0; c < plan.copyCount; ++c) {
-    const Piece& copy = plan.copies[c];
-    const char* from = reinterpret_cast<const char*>(copy.pixels);
-    const char* end = reinterpret_cast<const char*>(copy.pixels + (copy.right - copy.left));
-    for (; from < end; from += 64) __builtin_prefetch(from);
-  }
-}
-
 void WriteRow(const RowPlan& plan, std::uint32_t* frame, int width, const WindowRow& window) {
   // The row splits where a piece or the window starts or ends; between two
   // neighbouring edges every pixel comes from the same place and goes to

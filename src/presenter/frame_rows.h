@@ -64,9 +64,6 @@ struct WindowRow {
   bool streamed = true;
 };
 
-// Asks for the pixels the copies of `plan` read, ahead of WriteRow.
-void PrefetchCopies(const RowPlan& plan);
-
 // The `width` pixels of one row into `frame`, and those the window shows
 // onto the window too: the copies and the fill go to both, the kept pixels
 // from the frame to the window.

@@ -36,8 +36,7 @@ constexpr int kBandRows = 16;
 // fence that waits for its streamed rows. A pass on one thread is one band.
 constexpr int kStreamedBandRows = 64;
 // Frames of at least this many pixels do not stay in the cache from one
-// pass to the next: their window rows are streamed past it and their
-// source rows prefetched a row ahead.
+// pass to the next: their window rows are streamed past it.
 constexpr std::int64_t kLargeFrame = 1 << 20;
 
 // One unscaled copy of a rectangle between 32-bit bitmaps: `source` pixels
@@ -330,22 +329,12 @@ frame_rows::RowPlan PlanRow(const RowPass& rows, int y) {
 void WriteRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first, int last) {
   const PixelRows frame = pixel_rows::RowsOf(rows.frame);
   const int width = rows.frame->Width();
-  // Each row's plan is made a row ahead, so that the source pixels of a
-  // frame too large for the cache are asked for while the row before is
-  // written.
   const bool large = std::int64_t{width} * rows.frame->Height() >= kLargeFrame;
-  frame_rows::RowPlan plans[2];
-  plans[first & 1] = PlanRow(rows, first);
   for (int y = first; y < last; ++y) {
-    const frame_rows::RowPlan& plan = plans[y & 1];
-    if (y + 1 < last) {
-      plans[(y + 1) & 1] = PlanRow(rows, y + 1);
-      if (large) frame_rows::PrefetchCopies(plans[(y + 1) & 1]);
-    }
     frame_rows::WindowRow onWindow;
     if (shown != nullptr && y >= shown->top && y < shown->bottom)
       onWindow = {WindowPixel(window, shown->left, y), shown->left, shown->right, large};
-    frame_rows::WriteRow(plan, frame.Row(y), width, onWindow);
+    frame_rows::WriteRow(PlanRow(rows, y), frame.Row(y), width, onWindow);
   }
   win32::EndStreaming();
 }
