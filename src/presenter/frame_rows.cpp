@@ -1,6 +1,7 @@
 // Frame rows written into the frame and onto the window at once.
 #include "frame_rows.h"
 
+#include <presenter/pixel_rows.h>
 #include <win32/streamed_rows.h>
 
 #include <algorithm>
@@ -112,16 +113,6 @@ void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, bool st
   }
 }
 
-// Sorts a handful of edges in place.
-void SortEdges(int* edges, int count) {
-  for (int i = 1; i < count; ++i) {
-    const int v = edges[i];
-    int j = i;
-    for (; j > 0 && edges[j - 1] > v; --j) edges[j] = edges[j - 1];
-    edges[j] = v;
-  }
-}
-
 // Pixels [x0, x1) of the row, which come from one place.
 void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std::uint32_t* window, bool streamed) {
   // The copies that write these pixels: the last one, or all of them when
@@ -187,7 +178,7 @@ void WriteRow(const RowPlan& plan, std::uint32_t* frame, int width, const Window
   for (int k = 0; k < plan.keptCount; ++k) addEdges(plan.kept[k].left, plan.kept[k].right);
   const bool shown = window.pixels != nullptr && window.right > window.left;
   if (shown) addEdges(window.left, window.right);
-  SortEdges(edges, count);
+  pixel_rows::SortEdges(edges, count);
 
   for (int e = 0; e + 1 < count; ++e) {
     const int x0 = edges[e], x1 = edges[e + 1];
