@@ -1,12 +1,14 @@
-// TStereo: a composition pass in bands of rows. Each band of the frame is
-// cleared, composed and at once (while its rows are still in the cache)
-// copied onto the pixels the control's window shows, by the control's
-// thread and the presenter's worker threads together; where the whole
-// frame shows, the rows of the copying modes go into the frame and onto the
-// window in one go (frame_rows.h). Every pixel is the
-// one the general way (the canvas copies of each mode, then drawing the
-// frame on the control) gives; the modes whose copies are scaled, bitmaps
-// of other formats and page flipping take the general way.
+// TStereo: a composition pass in bands of rows, run by the control's thread
+// and the presenter's worker threads together. Where the window shows the
+// frame in one rectangle, as it usually does, each row goes into the frame
+// and onto the window's pixels at once: the copying modes and the anaglyph
+// write both straight from the eye images (frame_rows.h), a composition
+// writes its row into the frame and copies it on while it is in the nearest
+// cache. Otherwise (a window over part of the control, icons drawn on the
+// frame) each band is composed and then copied onto the visible parts.
+// Every pixel is the one the general way (the canvas copies of each mode,
+// then drawing the frame on the control) gives; the modes whose copies are
+// scaled, bitmaps of other formats and page flipping take the general way.
 #include "stereo.h"
 
 #include <control/stereo_control.h>
@@ -35,9 +37,9 @@ constexpr int kBandRows = 16;
 // the cache no longer asks for short bands, and each band ends with a
 // fence that waits for its streamed rows. A pass on one thread is one band.
 constexpr int kStreamedBandRows = 64;
-// Frames of at least this many pixels do not stay in the cache from one
-// pass to the next: their window rows are streamed past it.
-constexpr std::int64_t kLargeFrame = 1 << 20;
+// Whether a frame is too large to stay in the cache from one pass to the
+// next (a million pixels and more): its window rows are streamed past it.
+bool IsLargeFrame(TBitmap* frame) { return std::int64_t{frame->Width()} * frame->Height() >= (1 << 20); }
 
 // One unscaled copy of a rectangle between 32-bit bitmaps: `source` pixels
 // from `from` on land on `target`.
@@ -329,7 +331,7 @@ frame_rows::RowPlan PlanRow(const RowPass& rows, int y) {
 void WriteRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first, int last) {
   const PixelRows frame = pixel_rows::RowsOf(rows.frame);
   const int width = rows.frame->Width();
-  const bool large = std::int64_t{width} * rows.frame->Height() >= kLargeFrame;
+  const bool large = IsLargeFrame(rows.frame);
   for (int y = first; y < last; ++y) {
     frame_rows::WindowRow onWindow;
     if (shown != nullptr && y >= shown->top && y < shown->bottom)
@@ -344,7 +346,7 @@ void WriteRows(const RowPass& rows, const win32::DcPixels& window, const RECT* s
 // `shown` (past the cache for a large frame).
 void ComposeAndStreamRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first,
                           int last) {
-  const bool large = std::int64_t{rows.frame->Width()} * rows.frame->Height() >= kLargeFrame;
+  const bool large = IsLargeFrame(rows.frame);
   const std::size_t bytes =
       shown != nullptr ? static_cast<std::size_t>(shown->right - shown->left) * sizeof(std::uint32_t) : 0;
   for (int y = first; y < last; ++y) {
