@@ -1,11 +1,13 @@
 // Frame rows written into the frame and onto the window at once.
 #include "frame_rows.h"
 
+#include <presenter/pixel_rows.h>
 #include <win32/streamed_rows.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,11 +55,22 @@ inline __m128i FourOf(const Source& s, int i, __m128i maskA, __m128i maskB, __m1
     v = _mm_or_si128(v, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.b + i)), maskB));
   return v;
 }
+
+// Four window pixels, past the cache when `kStreamed`.
+template <bool kStreamed>
+inline void StoreFour(std::uint32_t* to, __m128i pixels) {
+  if constexpr (kStreamed) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), pixels);
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), pixels);
+  }
+}
 #endif
 
-// `count` pixels of `s` into `frame`, and onto `window` unless it is null.
-template <From kFrom>
-void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, int count) {
+// `count` pixels of `s` into `frame`, and onto `window` unless it is null
+// (past the cache when `kStreamed`).
+template <From kFrom, bool kStreamed>
+void WriteTo(const Source& s, std::uint32_t* frame, std::uint32_t* window, int count) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i maskA = _mm_set1_epi32(static_cast<int>(s.maskA));
@@ -75,10 +88,10 @@ void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, int cou
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 4), p1);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 8), p2);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + i + 12), p3);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i), p0);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i + 4), p1);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i + 8), p2);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(window + i + 12), p3);
+      StoreFour<kStreamed>(window + i, p0);
+      StoreFour<kStreamed>(window + i + 4, p1);
+      StoreFour<kStreamed>(window + i + 8, p2);
+      StoreFour<kStreamed>(window + i + 12, p3);
     }
   } else {
     for (; i + 4 <= count; i += 4)
@@ -91,18 +104,17 @@ void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, int cou
   }
 }
 
-// Sorts a handful of edges in place.
-void SortEdges(int* edges, int count) {
-  for (int i = 1; i < count; ++i) {
-    const int v = edges[i];
-    int j = i;
-    for (; j > 0 && edges[j - 1] > v; --j) edges[j] = edges[j - 1];
-    edges[j] = v;
+template <From kFrom>
+void Write(const Source& s, std::uint32_t* frame, std::uint32_t* window, bool streamed, int count) {
+  if (streamed) {
+    WriteTo<kFrom, true>(s, frame, window, count);
+  } else {
+    WriteTo<kFrom, false>(s, frame, window, count);
   }
 }
 
 // Pixels [x0, x1) of the row, which come from one place.
-void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std::uint32_t* window) {
+void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std::uint32_t* window, bool streamed) {
   // The copies that write these pixels: the last one, or all of them when
   // they are ORed.
   const Piece* covering[RowPlan::kMaxCopies];
@@ -123,15 +135,20 @@ void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std
   if (covers > 1) {
     s.b = covering[1]->pixels + (x0 - covering[1]->left);
     s.maskB = covering[1]->mask;
-    Write<From::kTwo>(s, frame + x0, window, count);
+    Write<From::kTwo>(s, frame + x0, window, streamed, count);
   } else if (covers == 1) {
-    Write<From::kOne>(s, frame + x0, window, count);
+    Write<From::kOne>(s, frame + x0, window, streamed, count);
   } else if (std::none_of(plan.kept, plan.kept + plan.keptCount,
                           [&](const Span& k) { return k.left <= x0 && x1 <= k.right; })) {
-    Write<From::kFill>(s, frame + x0, window, count);
+    Write<From::kFill>(s, frame + x0, window, streamed, count);
   } else if (window != nullptr) {
-    win32::StreamRow(reinterpret_cast<std::uint8_t*>(window), reinterpret_cast<const std::uint8_t*>(frame + x0),
-                     static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(std::uint32_t);
+    if (streamed) {
+      win32::StreamRow(reinterpret_cast<std::uint8_t*>(window), reinterpret_cast<const std::uint8_t*>(frame + x0),
+                       bytes);
+    } else {
+      std::memcpy(window, frame + x0, bytes);
+    }
   }
 }
 
@@ -145,15 +162,6 @@ void RowPlan::AddCopy(int left, int right, const std::uint32_t* pixels, std::uin
 void RowPlan::AddKept(int left, int right) {
   assert(keptCount < kMaxKept);
   if (right > left) kept[keptCount++] = Span{left, right};
-}
-
-void PrefetchCopies(const RowPlan& plan) {
-  for (int c = 0; c < plan.copyCount; ++c) {
-    const Piece& copy = plan.copies[c];
-    const char* from = reinterpret_cast<const char*>(copy.pixels);
-    const char* end = reinterpret_cast<const char*>(copy.pixels + (copy.right - copy.left));
-    for (; from < end; from += 64) __builtin_prefetch(from);
-  }
 }
 
 void WriteRow(const RowPlan& plan, std::uint32_t* frame, int width, const WindowRow& window) {
@@ -170,13 +178,13 @@ void WriteRow(const RowPlan& plan, std::uint32_t* frame, int width, const Window
   for (int k = 0; k < plan.keptCount; ++k) addEdges(plan.kept[k].left, plan.kept[k].right);
   const bool shown = window.pixels != nullptr && window.right > window.left;
   if (shown) addEdges(window.left, window.right);
-  SortEdges(edges, count);
+  pixel_rows::SortEdges(edges, count);
 
   for (int e = 0; e + 1 < count; ++e) {
     const int x0 = edges[e], x1 = edges[e + 1];
     if (x0 >= x1) continue;
     const bool inWindow = shown && window.left <= x0 && x1 <= window.right;
-    WriteStretch(plan, x0, x1, frame, inWindow ? window.pixels + (x0 - window.left) : nullptr);
+    WriteStretch(plan, x0, x1, frame, inWindow ? window.pixels + (x0 - window.left) : nullptr, window.streamed);
   }
 }
 

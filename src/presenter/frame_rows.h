@@ -8,8 +8,9 @@
 // image, possibly filtered, the owner's colour, pixels the frame keeps) and
 // every piece is written where it goes as it is read: into the frame
 // through the cache (repaints and the cursor read the frame again) and, on
-// the columns the window shows, onto the window past the cache (nothing in
-// the pass reads the window back). A thread that wrote window rows calls
+// the columns the window shows, onto the window, past the cache where the
+// frame is too large to stay in it (nothing in the pass reads the window
+// back). A thread that wrote window rows calls
 // win32::EndStreaming before it reports them done.
 //
 // Any thread may write any rows; two threads never write the same row.
@@ -54,15 +55,14 @@ struct RowPlan {
 
 // The columns [left, right) of a row that the window shows, and where the
 // window's pixel of column `left` lies; without pixels the row is not
-// shown.
+// shown. A window too large to stay in the cache is written `streamed`,
+// past it; a small one through it, where its next pass finds it.
 struct WindowRow {
   std::uint32_t* pixels = nullptr;
   int left = 0;
   int right = 0;
+  bool streamed = true;
 };
-
-// Asks for the pixels the copies of `plan` read, ahead of WriteRow.
-void PrefetchCopies(const RowPlan& plan);
 
 // The `width` pixels of one row into `frame`, and those the window shows
 // onto the window too: the copies and the fill go to both, the kept pixels

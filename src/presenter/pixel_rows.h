@@ -21,6 +21,9 @@
 
 namespace pixel_rows {
 
+// Sorts the few edges where the pieces of one row start and end, in place.
+void SortEdges(int* edges, int count);
+
 // Whether `bitmap` is a 32-bit bitmap with pixels.
 bool Is32(TBitmap* bitmap);
 

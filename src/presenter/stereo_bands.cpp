@@ -1,12 +1,14 @@
-// TStereo: a composition pass in bands of rows. Each band of the frame is
-// cleared, composed and at once (while its rows are still in the cache)
-// copied onto the pixels the control's window shows, by the control's
-// thread and the presenter's worker threads together; where the whole
-// frame shows, the rows of the copying modes go into the frame and onto the
-// window in one go (frame_rows.h). Every pixel is the
-// one the general way (the canvas copies of each mode, then drawing the
-// frame on the control) gives; the modes whose copies are scaled, bitmaps
-// of other formats and page flipping take the general way.
+// TStereo: a composition pass in bands of rows, run by the control's thread
+// and the presenter's worker threads together. Where the window shows the
+// frame in one rectangle, as it usually does, each row goes into the frame
+// and onto the window's pixels at once: the copying modes and the anaglyph
+// write both straight from the eye images (frame_rows.h), a composition
+// writes its row into the frame and copies it on while it is in the nearest
+// cache. Otherwise (a window over part of the control, icons drawn on the
+// frame) each band is composed and then copied onto the visible parts.
+// Every pixel is the one the general way (the canvas copies of each mode,
+// then drawing the frame on the control) gives; the modes whose copies are
+// scaled, bitmaps of other formats and page flipping take the general way.
 #include "stereo.h"
 
 #include <control/stereo_control.h>
@@ -35,6 +37,9 @@ constexpr int kBandRows = 16;
 // the cache no longer asks for short bands, and each band ends with a
 // fence that waits for its streamed rows. A pass on one thread is one band.
 constexpr int kStreamedBandRows = 64;
+// Whether a frame is too large to stay in the cache from one pass to the
+// next (a million pixels and more): its window rows are streamed past it.
+bool IsLargeFrame(TBitmap* frame) { return std::int64_t{frame->Width()} * frame->Height() >= (1 << 20); }
 
 // One unscaled copy of a rectangle between 32-bit bitmaps: `source` pixels
 // from `from` on land on `target`.
@@ -326,33 +331,34 @@ frame_rows::RowPlan PlanRow(const RowPass& rows, int y) {
 void WriteRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first, int last) {
   const PixelRows frame = pixel_rows::RowsOf(rows.frame);
   const int width = rows.frame->Width();
-  frame_rows::RowPlan next = PlanRow(rows, first);
+  const bool large = IsLargeFrame(rows.frame);
   for (int y = first; y < last; ++y) {
-    const frame_rows::RowPlan plan = next;
-    if (y + 1 < last) {
-      next = PlanRow(rows, y + 1);
-      frame_rows::PrefetchCopies(next);
-    }
     frame_rows::WindowRow onWindow;
     if (shown != nullptr && y >= shown->top && y < shown->bottom)
-      onWindow = {WindowPixel(window, shown->left, y), shown->left, shown->right};
-    frame_rows::WriteRow(plan, frame.Row(y), width, onWindow);
+      onWindow = {WindowPixel(window, shown->left, y), shown->left, shown->right, large};
+    frame_rows::WriteRow(PlanRow(rows, y), frame.Row(y), width, onWindow);
   }
   win32::EndStreaming();
 }
 
 // Rows [first, last) of a composition, each composed into the frame and
-// then, while it is in the nearest cache, streamed onto its part inside
-// `shown`.
+// then, while it is in the nearest cache, copied onto its part inside
+// `shown` (past the cache for a large frame).
 void ComposeAndStreamRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first,
                           int last) {
+  const bool large = IsLargeFrame(rows.frame);
+  const std::size_t bytes =
+      shown != nullptr ? static_cast<std::size_t>(shown->right - shown->left) * sizeof(std::uint32_t) : 0;
   for (int y = first; y < last; ++y) {
     ComposeFrameRows(rows, y, y + 1);
     if (shown == nullptr || y < shown->top || y >= shown->bottom) continue;
     const auto* from = static_cast<const std::uint32_t*>(rows.frame->ScanLine(y)) + shown->left;
-    win32::StreamRow(reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y)),
-                     reinterpret_cast<const std::uint8_t*>(from),
-                     static_cast<std::size_t>(shown->right - shown->left) * sizeof(std::uint32_t));
+    auto* to = reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y));
+    if (large) {
+      win32::StreamRow(to, reinterpret_cast<const std::uint8_t*>(from), bytes);
+    } else {
+      std::memcpy(to, from, bytes);
+    }
   }
   win32::EndStreaming();
 }
