@@ -169,20 +169,6 @@ constexpr bool DividesBy125() {
 }
 static_assert(DividesBy125());
 
-// The loops that do much arithmetic a pixel ask for their views' memory
-// this far ahead, so that the loads of later pixels overlap the arithmetic
-// instead of waiting for it; the loops that mostly move pixels keep enough
-// loads in flight by themselves.
-constexpr int kPrefetchBytes = 1024;
-
-ROW_INLINE void Prefetch(const std::uint32_t* pixels) {
-#if defined(__SSE2__)
-  _mm_prefetch(reinterpret_cast<const char*>(pixels) + kPrefetchBytes, _MM_HINT_T0);
-#else
-  (void)pixels;
-#endif
-}
-
 }  // namespace
 
 std::string_view CompositionName(StereoComposition composition) {
@@ -254,8 +240,6 @@ void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const std::uint3
   const V blueRed = Lanes(0x00FF00FF), low = Lanes(0xFF), third = Lanes(0xFF0000);
   int x = 0;
   for (; x + 4 <= width; x += 4) {
-    Prefetch(l + x);
-    Prefetch(r + x);
     const V lp = Load(l + x), rp = Load(r + x);
     const V lbr = _mm_and_si128(lp, blueRed), rbr = _mm_and_si128(rp, blueRed);
     const V greens =
@@ -279,8 +263,6 @@ ROW_INLINE V LumaEighths(V p) {
 void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 4 <= width; x += 4) {
-    Prefetch(l + x);
-    Prefetch(r + x);
     const V lumas = Quotients(LumaEighths(Load(l + x)), _mm_setzero_si128());  // never above 255
     const V reds = _mm_unpacklo_epi16(_mm_setzero_si128(), lumas);
     Store(out + x, _mm_or_si128(reds, _mm_and_si128(Load(r + x), Lanes(0x00FFFF))));
@@ -291,8 +273,6 @@ void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t
 void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 4 <= width; x += 4) {
-    Prefetch(l + x);
-    Prefetch(r + x);
     const V lumas = Quotients(LumaEighths(Load(r + x)), LumaEighths(Load(l + x)));
     const V blueRed = _mm_unpacklo_epi16(lumas, _mm_srli_si128(lumas, 8));
     Store(out + x, _mm_or_si128(blueRed, _mm_and_si128(_mm_slli_epi32(blueRed, 8), Lanes(0xFF00))));
@@ -413,8 +393,6 @@ AVX2_ROW void DuboisRow(const DuboisMatrices& m, const std::uint32_t* l, const s
   const V blueRed = Lanes(0x00FF00FF);
   int x = 0;
   for (; x + 8 <= width; x += 8) {
-    Prefetch(l + x);
-    Prefetch(r + x);
     const V lp = Load(l + x), rp = Load(r + x);
     const V lbr = _mm256_and_si256(lp, blueRed), rbr = _mm256_and_si256(rp, blueRed);
     const V greens = _mm256_or_si256(Shuffle(lp, {1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1}),
@@ -438,8 +416,6 @@ AVX2_INLINE V LumaEighths(V p) {
 AVX2_ROW void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 8 <= width; x += 8) {
-    Prefetch(l + x);
-    Prefetch(r + x);
     const V lumas = Quotients(LumaEighths(Load(l + x)), _mm256_setzero_si256());
     const V reds = _mm256_unpacklo_epi16(_mm256_setzero_si256(), lumas);
     Store(out + x, _mm256_or_si256(reds, _mm256_and_si256(Load(r + x), Lanes(0x00FFFF))));
@@ -450,8 +426,6 @@ AVX2_ROW void HalfColourRow(const std::uint32_t* l, const std::uint32_t* r, std:
 AVX2_ROW void GreyRow(const std::uint32_t* l, const std::uint32_t* r, std::uint32_t* out, int width) {
   int x = 0;
   for (; x + 8 <= width; x += 8) {
-    Prefetch(l + x);
-    Prefetch(r + x);
     // Words: the right view's four lumas, then the left's; bytes b g r of each pixel.
     const V lumas = Quotients(LumaEighths(Load(r + x)), LumaEighths(Load(l + x)));
     Store(out + x, Shuffle(lumas, {0, 0, 8, -1, 2, 2, 10, -1, 4, 4, 12, -1, 6, 6, 14, -1}));
