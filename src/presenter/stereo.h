@@ -20,7 +20,7 @@
 // flip thread calls, and the row work of a composition pass, which the
 // presenter's own worker threads share with the control's thread in bands
 // of rows while the pass runs (the pass waits for them; they touch only the
-// bitmaps and window pixels of that pass). The two share the shown surfaces, the show rectangles,
+// bitmaps, window pixels and page-flipping surfaces of that pass). The two share the shown surfaces, the show rectangles,
 // the overlay flag, whether page flipping is what is shown, and the flip
 // count: the count is atomic, the rest is read by Flip only under
 // FSurfaceMutex, which the control thread holds whenever it replaces or
@@ -257,7 +257,7 @@ class TStereo : public TPersistent {
                     const CompositionPass& pass);
   void BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
                  TPoint iconAt, IDirectDrawSurface4* page, bool right, TRect& showRect);
-  bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page);
+  bool CanBuildOnRows(TBitmap* eye, IDirectDrawSurface4* page);
   void BuildPageThroughDC(TBitmap* eye, const TRect& bufPos, TBitmap* icon, TPoint iconAt,
                           IDirectDrawSurface4* page);
   void PaintPageFlipping();
