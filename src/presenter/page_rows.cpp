@@ -70,6 +70,7 @@ struct PageBuild {
   TPoint from;
   // The window: the page pixels the eye image has a pixel for.
   int left, top, right, bottom;
+  bool copyRest;  // the shown surface outside the window needs the page's pixels
   bool streamed;
 
   std::size_t WindowBytes() const { return static_cast<std::size_t>(right - left) * kPixelBytes; }
@@ -97,14 +98,21 @@ struct PageBuild {
   }
 
   // Rows [first, last) of the build: of the window alone, or of the whole
-  // page when there is a shown surface.
+  // page when the shown surface needs its rest.
   void Rows(int first, int last) const {
     for (int y = first; y < last; ++y) {
       if (y >= top && y < bottom) WindowRow(y);
-      if (shown != nullptr) RestOfRow(y);
+      if (copyRest) RestOfRow(y);
     }
   }
 };
+
+// Whether `differs` lies inside the window [left, right) x [top, bottom);
+// an empty rectangle always does.
+bool InsideWindow(const TRect& differs, int left, int top, int right, int bottom) {
+  if (differs.right <= differs.left || differs.bottom <= differs.top) return true;
+  return differs.left >= left && differs.top >= top && differs.right <= right && differs.bottom <= bottom;
+}
 
 }  // namespace
 
@@ -117,7 +125,7 @@ bool HoldsEyePixels(IDirectDrawSurface4* surface) {
 }
 
 bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page,
-                   IDirectDrawSurface4* shown, BandPool& workers) {
+                   IDirectDrawSurface4* shown, const TRect& shownDiffers, BandPool& workers) {
   const LockedSurface to(page);
   if (!to.Locked()) return false;
   const LockedSurface copy(shown);
@@ -132,16 +140,23 @@ bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDraw
   const int right = std::min({width, to.Width(), eye->Width() - from.x});
   const int bottom = std::min({height, to.Height(), eye->Height() - from.y});
   const bool window = left < right && top < bottom;
-  if (!window && shown == nullptr) return true;
+  const bool copyRest = shown != nullptr && !InsideWindow(shownDiffers, left, top, right, bottom);
+  if (!window && !copyRest) return true;
 
-  PageBuild build{to,   shown != nullptr ? &copy : nullptr, window ? pixel_rows::RowsOf(eye) : PixelRows{}, from,
-                  left, top, right, bottom, false};
-  std::size_t written = window ? build.WindowBytes() * static_cast<std::size_t>(bottom - top) : 0;
-  if (shown != nullptr) written += static_cast<std::size_t>(to.Width()) * to.Height() * kPixelBytes;
-  build.streamed = written >= kStreamedBytes;
-  // With a shown surface every page row is walked, else the window's alone.
-  const int first = shown != nullptr ? 0 : top;
-  const int last = shown != nullptr ? to.Height() : bottom;
+  const std::size_t windowBytes =
+      window ? static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bottom - top) * kPixelBytes : 0;
+  std::size_t written = windowBytes;
+  if (copyRest)
+    written += static_cast<std::size_t>(to.Width()) * static_cast<std::size_t>(to.Height()) * kPixelBytes;
+  else if (shown != nullptr)
+    written += windowBytes;
+  const PageBuild build{to,   shown != nullptr ? &copy : nullptr,
+                        window ? pixel_rows::RowsOf(eye) : PixelRows{},
+                        from, left, top, right, bottom, copyRest, written >= kStreamedBytes};
+  // With the rest of the shown surface every page row is walked, else the
+  // window's alone.
+  const int first = copyRest ? 0 : top;
+  const int last = copyRest ? to.Height() : bottom;
   workers.Run(
       last - first, kBandRows,
       [&](int begin, int end) {

@@ -30,11 +30,14 @@ bool HoldsEyePixels(IDirectDrawSurface4* surface);
 
 // The DC blit of the general way: `eye` pixels from `from` on onto the page
 // (at most `width` x `height` of them, from its corner); then, when `shown`
-// is not null, the blit of the whole page onto `shown`. A large page's rows
-// are shared out in bands among `workers`. The page and `shown` must hold
-// eye pixels, and `shown` must have the page's size. False, with nothing
-// written, when a surface cannot be locked or `shown` is of another size.
+// is not null, the blit of the whole page onto `shown`. Where `shown` held
+// the page's pixels before but within `shownDiffers` (page coordinates),
+// and that lies inside the window, only the window is written on it: the
+// rest holds the page's pixels already. A large page's rows are shared out
+// in bands among `workers`. The page and `shown` must hold eye pixels, and
+// `shown` must have the page's size. False, with nothing written, when a
+// surface cannot be locked or `shown` is of another size.
 bool CopyEyeWindow(TBitmap* eye, TPoint from, int width, int height, IDirectDrawSurface4* page,
-                   IDirectDrawSurface4* shown, BandPool& workers);
+                   IDirectDrawSurface4* shown, const TRect& shownDiffers, BandPool& workers);
 
 }  // namespace page_rows

@@ -11,6 +11,8 @@
 
 #include <win32/gdi.h>
 
+#include <algorithm>
+
 namespace {
 
 // The overlay shows where the control holds this colour.
@@ -42,23 +44,43 @@ void TStereo::ComposePageFlipping(const CompositionPass& pass) {
 void TStereo::BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds,
                         TBitmap* icon, TPoint iconAt, IDirectDrawSurface4* page, bool right, TRect& showRect) {
   SetBufPos(source, imageBounds, bufPos);
+  const TPoint from{bufPos.left, bufPos.top};
   const bool onRows = CanBuildOnRows(eye, page);
   if (onRows) {
     std::lock_guard lock(FSurfaceMutex);
     IDirectDrawSurface4* shown = ShownImageOf(right);
     if (shown != nullptr && page_rows::HoldsEyePixels(shown) &&
-        page_rows::CopyEyeWindow(eye, TPoint{bufPos.left, bufPos.top}, FPageWidth, FPageHeight, page, shown,
+        page_rows::CopyEyeWindow(eye, from, FPageWidth, FPageHeight, page, shown, ShownDiffers(right),
                                  *FRowWorkers)) {
+      ShownDiffers(right) = TRect{0, 0, 0, 0};
       showRect = Move(source, -bufPos.left, -bufPos.top);
       return;
     }
   }
-  if (!(onRows && page_rows::CopyEyeWindow(eye, TPoint{bufPos.left, bufPos.top}, FPageWidth, FPageHeight, page,
-                                           nullptr, *FRowWorkers)))
+  if (!(onRows && page_rows::CopyEyeWindow(eye, from, FPageWidth, FPageHeight, page, nullptr, TRect{},
+                                           *FRowWorkers)))
     BuildPageThroughDC(eye, bufPos, icon, iconAt, page);
   std::lock_guard lock(FSurfaceMutex);
-  if (IDirectDrawSurface4* shown = ShownImageOf(right)) shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr);
+  IDirectDrawSurface4* shown = ShownImageOf(right);
+  const bool copied = shown != nullptr && SUCCEEDED(shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr));
+  ShownDiffers(right) = copied ? TRect{0, 0, 0, 0} : kShownDiffersEverywhere;
   showRect = Move(source, -bufPos.left, -bufPos.top);
+}
+
+void TStereo::ShownMayDiffer(bool right, const TRect& area) {
+  if (IsEmpty(area)) return;
+  TRect& differs = ShownDiffers(right);
+  if (IsEmpty(differs)) {
+    differs = area;
+    return;
+  }
+  differs = TRect{std::min(differs.left, area.left), std::min(differs.top, area.top),
+                  std::max(differs.right, area.right), std::max(differs.bottom, area.bottom)};
+}
+
+void TStereo::ShownDiffersEverywhere() {
+  FLeftShownDiffers = kShownDiffersEverywhere;
+  FRightShownDiffers = kShownDiffersEverywhere;
 }
 
 // The page through its DC: the eye image's window, then the icon.
@@ -97,7 +119,10 @@ void TStereo::PaintPageFlipping() {
   for (IDirectDrawSurface4* surface : {primary, FLeftShown, FRightShown, FLeftPage, FRightPage}) {
     if (RestoreWhenLost(surface)) ++restored;
   }
-  if (restored > 0) Update(nullptr);
+  if (restored > 0) {
+    ShownDiffersEverywhere();
+    Update(nullptr);
+  }
   if (RestoreWhenLost(FCursorSurface)) UpdateCursor();
   if (FOverlay) {
     TCanvas* canvas = FControl->Canvas();
