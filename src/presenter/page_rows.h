@@ -6,8 +6,9 @@
 // eye is shown from. Here the page and that surface are locked and each row
 // is written on both in one walk, by the control's thread and the
 // presenter's workers together: a row of the eye image is read once for
-// both, and the page is not read back but for its pixels outside the
-// window. The result is that of the two blits to the pixel: the page gets
+// both, and the page is read back only for the shown surface's pixels
+// outside the window, and not at all when the shown surface holds those
+// already. The result is that of the two blits to the pixel: the page gets
 // the eye pixels its window covers and keeps the rest, and the shown
 // surface becomes the whole page.
 //
