@@ -22,6 +22,7 @@
 
 #include <vcl/component_loader.h>
 #include <win32/kernel.h>
+#include <win32/pixel_memory.h>
 #include <win32/screen.h>
 #include <win32/settings.h>
 #include <win32/window.h>
@@ -85,8 +86,9 @@ void BM_FrameMemcpy(benchmark::State& state) {
   TBitmap* frame = Bench::Get(static_cast<int>(state.range(0))).stereo().FrameBitmap();
   const std::size_t bytes = static_cast<std::size_t>(frame->Width()) * frame->Height() * 4;
   // The frame's memory is one block; ScanLine(height - 1) is its lowest row.
+  // The copy lies in the same kind of memory.
   const void* source = frame->ScanLine(frame->Height() - 1);
-  std::vector<std::uint8_t> copy(bytes);
+  std::vector<std::uint8_t, win32::PixelAllocator<std::uint8_t>> copy(bytes);
   for (auto _ : state) {
     std::memcpy(copy.data(), source, bytes);
     benchmark::DoNotOptimize(copy.data());

@@ -27,8 +27,10 @@ bool Empty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 std::uint32_t* Row(TBitmap* bitmap, int y) { return static_cast<std::uint32_t*>(bitmap->ScanLine(y)); }
 
-// Sorts the few edges of one anaglyph row in place. An insertion sort: GCC
-// 12 at -O3 misreads std::sort on a short array as running past its end.
+}  // namespace
+
+// An insertion sort: GCC 12 at -O3 misreads std::sort on a short array as
+// running past its end.
 void SortEdges(int* edges, int count) {
   for (int i = 1; i < count; ++i) {
     const int v = edges[i];
@@ -37,8 +39,6 @@ void SortEdges(int* edges, int count) {
     edges[j] = v;
   }
 }
-
-}  // namespace
 
 bool Is32(TBitmap* bitmap) {
   return bitmap != nullptr && bitmap->PixelFormat() == pf32bit && !bitmap->Empty();
@@ -84,6 +84,10 @@ TRect Overlap(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from) {
 }
 
 }  // namespace
+
+TRect CopiedPart(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from) {
+  return Overlap(dest, area, source, from);
+}
 
 void FillOutside(TBitmap* bitmap, TRect area, const TRect* kept, int count, std::uint32_t pixel) {
   area = Clip(area, Bounds(bitmap));

@@ -21,6 +21,9 @@
 
 namespace pixel_rows {
 
+// Sorts the few edges where the pieces of one row start and end, in place.
+void SortEdges(int* edges, int count);
+
 // Whether `bitmap` is a 32-bit bitmap with pixels.
 bool Is32(TBitmap* bitmap);
 
@@ -42,6 +45,10 @@ void FillOutside(TBitmap* bitmap, TRect area, const TRect* kept, int count, std:
 
 // How the source combines with the destination.
 enum class Combine { kCopy, kAnd, kOr };
+
+// The part of `area` that such a copy writes: what lies inside `dest` and
+// has a source pixel.
+TRect CopiedPart(TBitmap* dest, const TRect& area, TBitmap* source, TPoint from);
 
 // CopyRect(dest area, source, the same-sized area at `from`) with copy mode
 // SRCCOPY, SRCAND or SRCPAINT.

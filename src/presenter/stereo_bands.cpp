@@ -1,20 +1,26 @@
-// TStereo: a composition pass in bands of rows. Each band of the frame is
-// cleared, composed and at once (while its rows are still in the cache)
-// copied onto the pixels the control's window shows, by the control's
-// thread and the presenter's worker threads together. Every pixel is the
-// one the general way (the canvas copies of each mode, then drawing the
-// frame on the control) gives; the modes whose copies are scaled, bitmaps
-// of other formats and page flipping take the general way.
+// TStereo: a composition pass in bands of rows, run by the control's thread
+// and the presenter's worker threads together. Where the window shows the
+// frame in one rectangle, as it usually does, each row goes into the frame
+// and onto the window's pixels at once: the copying modes and the anaglyph
+// write both straight from the eye images (frame_rows.h), a composition
+// writes its row into the frame and copies it on while it is in the nearest
+// cache. Otherwise (a window over part of the control, icons drawn on the
+// frame) each band is composed and then copied onto the visible parts.
+// Every pixel is the one the general way (the canvas copies of each mode,
+// then drawing the frame on the control) gives; the modes whose copies are
+// scaled, bitmaps of other formats and page flipping take the general way.
 #include "stereo.h"
 
 #include <control/stereo_control.h>
 #include <presenter/bitmap_bounds.h>
 #include <presenter/composition_pass.h>
 #include <presenter/copy_interlaced.h>
+#include <presenter/frame_rows.h>
 #include <presenter/pixel_rows.h>
 #include <support/service3d.h>
 
 #include <win32/gdi_direct.h>
+#include <win32/streamed_rows.h>
 
 #include <algorithm>
 #include <cassert>
@@ -27,6 +33,13 @@ namespace {
 // Rows per band: a band of a full-HD frame, its source rows and its window
 // rows fit a core's second-level cache together.
 constexpr int kBandRows = 16;
+// Rows per band where each row goes to the frame and the window at once:
+// the cache no longer asks for short bands, and each band ends with a
+// fence that waits for its streamed rows. A pass on one thread is one band.
+constexpr int kStreamedBandRows = 64;
+// Whether a frame is too large to stay in the cache from one pass to the
+// next (a million pixels and more): its window rows are streamed past it.
+bool IsLargeFrame(TBitmap* frame) { return std::int64_t{frame->Width()} * frame->Height() >= (1 << 20); }
 
 // One unscaled copy of a rectangle between 32-bit bitmaps: `source` pixels
 // from `from` on land on `target`.
@@ -72,6 +85,10 @@ void PresentRows(const win32::DcPixels& window, const win32::RectList& visible, 
   }
 }
 
+std::uint32_t* WindowPixel(const win32::DcPixels& window, int x, int y) {
+  return reinterpret_cast<std::uint32_t*>(window.At(x, y));
+}
+
 }  // namespace
 
 // What one pass writes, worked out on the control's thread before the bands
@@ -95,6 +112,17 @@ struct RowPass {
     int parity = 0;
   } lines[2];
   int kx = 1, ky = 1;
+  // For the rows written into the frame and onto the window at once
+  // (all kinds but kComposition): what each copy writes of a row.
+  struct RowSource {
+    PixelRows pixels;  // of the source image
+    TRect part{};      // frame pixels the copy writes; for lines, the columns
+    int dx = 0, dy = 0;  // source = frame + (dx, dy); for lines, columns only
+    std::uint32_t mask = ~std::uint32_t{0};  // an anaglyph eye's filter
+    InterlacedLines lines{};
+    int sourceTop = 0, sourceHeight = 0;  // for lines: the rows they read
+  } sources[2];
+  int sourceCount = 0;
   // kAnaglyph: the frame area and both filtered eyes.
   TRect area{};
   pixel_rows::TintedEye left, right;
@@ -230,6 +258,111 @@ void ComposeFrameRows(const RowPass& rows, int first, int last) {
   }
 }
 
+// What each copy of a kCopies, kInterlaced or kAnaglyph pass writes of any
+// row, so that a row's plan costs a few comparisons.
+void PlanRowSources(RowPass& rows) {
+  rows.sourceCount = 0;
+  if (rows.kind == RowPass::Kind::kAnaglyph) {
+    const TRect area = And(rows.area, BoundsOf(rows.frame));
+    for (const pixel_rows::TintedEye* eye : {&rows.left, &rows.right}) {
+      RowPass::RowSource& source = rows.sources[rows.sourceCount++];
+      source.pixels = pixel_rows::RowsOf(eye->image);
+      source.part = And(eye->target, area);
+      source.dx = eye->from.x - eye->target.left;
+      source.dy = eye->from.y - eye->target.top;
+      source.mask = eye->tint & 0x00FFFFFF;
+    }
+    return;
+  }
+  if (rows.kind == RowPass::Kind::kCopies) {
+    for (const RectCopy& copy : rows.copies) {
+      if (copy.source == nullptr) continue;
+      RowPass::RowSource& source = rows.sources[rows.sourceCount++];
+      source.pixels = pixel_rows::RowsOf(copy.source);
+      source.part = pixel_rows::CopiedPart(rows.frame, copy.target, copy.source, copy.from);
+      source.dx = copy.from.x - copy.target.left;
+      source.dy = copy.from.y - copy.target.top;
+    }
+    return;
+  }
+  assert(rows.kind == RowPass::Kind::kInterlaced);
+  for (const RowPass::Lines& eye : rows.lines) {
+    RowPass::RowSource& source = rows.sources[rows.sourceCount++];
+    source.lines = LinesOfInterlaced(eye.s, eye.t, rows.kx, rows.ky, eye.parity);
+    source.pixels = pixel_rows::RowsOf(eye.source);
+    // The columns every line writes: one line's copy, cut to the frame's
+    // and the image's columns.
+    const TRect line{source.lines.left, 0, source.lines.right, 1};
+    source.part = pixel_rows::CopiedPart(rows.frame, line, eye.source, TPoint{eye.s.left, 0});
+    source.dx = eye.s.left - source.lines.left;
+    source.sourceTop = eye.s.top;
+    source.sourceHeight = eye.source->Height();
+  }
+}
+
+// The plan of frame row `y` of a pass PlanRowSources planned. The
+// anaglyph's eyes OR together, and it fills what neither covers.
+frame_rows::RowPlan PlanRow(const RowPass& rows, int y) {
+  frame_rows::RowPlan plan;
+  plan.fill = rows.owner & 0x00FFFFFF;
+  plan.orOverlaps = rows.kind == RowPass::Kind::kAnaglyph;
+  for (int k = 0; k < rows.keptCount && !plan.orOverlaps; ++k)
+    if (y >= rows.kept[k].top && y < rows.kept[k].bottom) plan.AddKept(rows.kept[k].left, rows.kept[k].right);
+  for (int c = 0; c < rows.sourceCount; ++c) {
+    const RowPass::RowSource& source = rows.sources[c];
+    int sourceRow = y + source.dy;
+    if (rows.kind == RowPass::Kind::kInterlaced) {
+      const InterlacedLines& lines = source.lines;
+      const int k = (y - lines.first) / 2;
+      if (y < lines.first || (y - lines.first) % 2 != 0 || k >= lines.count) continue;
+      sourceRow = source.sourceTop + k * rows.ky;
+      if (sourceRow < 0 || sourceRow >= source.sourceHeight) continue;
+    } else if (y < source.part.top || y >= source.part.bottom) {
+      continue;
+    }
+    plan.AddCopy(source.part.left, source.part.right, source.pixels.Row(sourceRow) + source.part.left + source.dx,
+                 source.mask);
+  }
+  return plan;
+}
+
+// Rows [first, last) of the frame, each written into the frame and, on its
+// part inside `shown` (no part when it is null), onto the window at once.
+void WriteRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first, int last) {
+  const PixelRows frame = pixel_rows::RowsOf(rows.frame);
+  const int width = rows.frame->Width();
+  const bool large = IsLargeFrame(rows.frame);
+  for (int y = first; y < last; ++y) {
+    frame_rows::WindowRow onWindow;
+    if (shown != nullptr && y >= shown->top && y < shown->bottom)
+      onWindow = {WindowPixel(window, shown->left, y), shown->left, shown->right, large};
+    frame_rows::WriteRow(PlanRow(rows, y), frame.Row(y), width, onWindow);
+  }
+  win32::EndStreaming();
+}
+
+// Rows [first, last) of a composition, each composed into the frame and
+// then, while it is in the nearest cache, copied onto its part inside
+// `shown` (past the cache for a large frame).
+void ComposeAndStreamRows(const RowPass& rows, const win32::DcPixels& window, const RECT* shown, int first,
+                          int last) {
+  const bool large = IsLargeFrame(rows.frame);
+  const std::size_t bytes =
+      shown != nullptr ? static_cast<std::size_t>(shown->right - shown->left) * sizeof(std::uint32_t) : 0;
+  for (int y = first; y < last; ++y) {
+    ComposeFrameRows(rows, y, y + 1);
+    if (shown == nullptr || y < shown->top || y >= shown->bottom) continue;
+    const auto* from = static_cast<const std::uint32_t*>(rows.frame->ScanLine(y)) + shown->left;
+    auto* to = reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y));
+    if (large) {
+      win32::StreamRow(to, reinterpret_cast<const std::uint8_t*>(from), bytes);
+    } else {
+      std::memcpy(to, from, bytes);
+    }
+  }
+  win32::EndStreaming();
+}
+
 }  // namespace
 
 // The two eye views of a composition: read from an eye image in place
@@ -293,6 +426,23 @@ bool TStereo::ComposeInBands(const CompositionPass& pass, const TRect* kept, int
     std::optional<win32::DcPixels> window;
     lockWindow(window);
     const win32::RectList visible = window ? window->Visible(frameBounds) : win32::RectList{};
+    // Where the window shows the frame in one rectangle (or not at all),
+    // each row goes into the frame and onto the window at once.
+    if (window && visible.size() <= 1) {
+      const RECT* shown = visible.empty() ? nullptr : &visible.front();
+      const int bandRows = rows.shared && FRowWorkers->Threads() > 1 ? kStreamedBandRows : frameHeight;
+      if (rows.kind == RowPass::Kind::kComposition) {
+        FRowWorkers->Run(
+            frameHeight, bandRows,
+            [&](int first, int last) { ComposeAndStreamRows(rows, *window, shown, first, last); }, rows.shared);
+      } else {
+        PlanRowSources(rows);
+        FRowWorkers->Run(
+            frameHeight, bandRows, [&](int first, int last) { WriteRows(rows, *window, shown, first, last); },
+            rows.shared);
+      }
+      return true;
+    }
     FRowWorkers->Run(
         frameHeight, kBandRows,
         [&](int first, int last) {

@@ -106,6 +106,9 @@ class ThreadedPassTest : public PresenterTest, public ::testing::WithParamInterf
     Stereo().SetCompositionThreads(threads);
     Stereo().SetSmallestSharedPass(0);  // these frames are small; the workers take part all the same
     FillSolid(Stereo().FrameBitmap(), 0x123456);
+    TCanvas* window = Control().Canvas();
+    window->Brush()->SetColor(static_cast<TColor>(0x00563412));
+    window->FillRect(TRect{0, 0, Control().Width(), Control().Height()});
     Stereo().Update(nullptr);
     std::vector<Pixel> seen;
     TBitmap* frame = Stereo().FrameBitmap();
@@ -115,7 +118,7 @@ class ThreadedPassTest : public PresenterTest, public ::testing::WithParamInterf
     seen.insert(seen.end(), screen.begin(), screen.end());
     return seen;
   }
-  static std::vector<Pixel> Screen() { return win32::ScanOut(RECT{0, 0, kScreen.width, kScreen.height}).pixels; }
+  std::vector<Pixel> Screen() const { return win32::ScanOut(RECT{0, 0, screenWidth_, screenHeight_}).pixels; }
 
   // The index of the first pixel where the two differ (their size when
   // none does), with a message.
@@ -182,6 +185,68 @@ TEST_P(CoveredPassTest, TheCoveringWindowKeepsItsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, CoveredPassTest, ::testing::ValuesIn(CoveredCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cases where the whole control shows.
+class UncoveredPassTest : public ThreadedPassTest {
+ protected:
+  // Onto a control that shows whole, a pass writes each row into the frame
+  // and onto the window at once; with a window over one pixel of the control
+  // it composes the frame first and copies it after. Both ways give the same
+  // frame and, but for that pixel, the same screen.
+  void ExpectAtOnceAsComposedFirst() {
+    const TRect& b = GetParam().bounds;
+    const std::size_t framePixels =
+        static_cast<std::size_t>(Stereo().FrameBitmap()->Width()) * Stereo().FrameBitmap()->Height();
+    const std::size_t dotIndex = framePixels + static_cast<std::size_t>(b.top + 1) * screenWidth_ + b.left + 1;
+    WNDCLASSA coverClass{};
+    coverClass.lpfnWndProc = DefWindowProcA;
+    coverClass.lpszClassName = kCoverClass;
+    RegisterClassA(&coverClass);  // may exist from an earlier test
+    for (int threads : {1, 4}) {
+      std::vector<Pixel> atOnce = PassOn(threads);
+      HWND dot = CreateWindowExA(0, kCoverClass, "dot", WS_POPUP | WS_VISIBLE, b.left + 1, b.top + 1, 1, 1, nullptr,
+                                 nullptr, nullptr, nullptr);
+      ASSERT_NE(dot, nullptr);
+      std::vector<Pixel> composedFirst = PassOn(threads);
+      DestroyWindow(dot);
+      ASSERT_LT(dotIndex, atOnce.size());
+      atOnce[dotIndex] = composedFirst[dotIndex] = 0;
+      EXPECT_TRUE(Same(atOnce, composedFirst)) << threads << " threads";
+    }
+  }
+};
+
+std::vector<PassCase> UncoveredCases() {
+  std::vector<PassCase> uncovered;
+  for (const PassCase& c : kCases)
+    if (!c.covered) uncovered.push_back(c);
+  return uncovered;
+}
+
+TEST_P(UncoveredPassTest, WritingFrameAndWindowAtOnceGivesThePixelsOfComposingFirst) {
+  ExpectAtOnceAsComposedFirst();
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, UncoveredPassTest, ::testing::ValuesIn(UncoveredCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same on a screen whose frame is too large to stay in the cache, whose
+// window rows are streamed past it.
+class LargeFramePassTest : public UncoveredPassTest {
+ protected:
+  void SetUp() override {
+    screenWidth_ = 1280;
+    screenHeight_ = 1024;
+    UncoveredPassTest::SetUp();
+  }
+};
+
+TEST_P(LargeFramePassTest, WritingFrameAndWindowAtOnceGivesThePixelsOfComposingFirst) {
+  ExpectAtOnceAsComposedFirst();
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, LargeFramePassTest, ::testing::ValuesIn(UncoveredCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Eye images larger than the control, at offsets that keep them over the

@@ -7,6 +7,7 @@
 // single representation is what lets a blit go between any two of them.
 #pragma once
 
+#include <win32/pixel_memory.h>
 #include <win32/types.h>
 
 #include <cstdint>
@@ -57,7 +58,7 @@ struct PixelBuffer {
   std::ptrdiff_t stride = 0;
   std::uint8_t* origin = nullptr;      // first byte of row 0
   std::vector<RGBQUAD> colorTable;     // 2^bitCount entries for indexed formats
-  std::vector<std::uint8_t> storage;   // owned memory, empty when `origin` is foreign
+  std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> storage;  // owned memory, empty when `origin` is foreign
   mutable std::mutex mutex;
 
   std::uint8_t* Row(int y) { return origin + y * stride; }
