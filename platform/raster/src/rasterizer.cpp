@@ -71,6 +71,26 @@ struct EdgeBound {
   }
 };
 
+// The same edge as a function of the point: E = A px + B py + c at (px, py)
+// in 28.4, the bias of the fill convention folded into c, so that a pixel
+// centre lies inside the edge exactly where E >= 0, as the bounds above and
+// RowsOfHorizontalEdge have it. Testing every centre of a small box this
+// way costs less than setting up the bounds.
+struct EdgeFunction {
+  std::int64_t A, B, c;
+
+  static EdgeFunction Of(const RasterVertex& a, const RasterVertex& b) {
+    const std::int64_t A = static_cast<std::int64_t>(a.y) - b.y;
+    const std::int64_t B = static_cast<std::int64_t>(b.x) - a.x;
+    return {A, B, -A * a.x - B * a.y + EdgeBias(A, B)};
+  }
+  std::int64_t AtCentre(std::int64_t x, std::int64_t y) const { return A * (16 * x + 8) + B * (16 * y + 8) + c; }
+};
+
+// Boxes of at most this many pixels have their centres tested one by one.
+constexpr std::int64_t kTestedPixels = 16;
+static_assert(kTestedPixels < kBatch);
+
 // Narrows rows [*first, *last] to those whose centres the horizontal edge
 // a-b admits: E = B (16 y + 8 - a.y) + bias >= 0, which holds from a row
 // down when B > 0 (bias 0) and up to a row when B < 0 (bias -1, so
@@ -155,6 +175,31 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
     planes.base[k] = v0->attr[k] + planes.dx[k] * cx + planes.dy[k] * cy;
   }
 
+  const RasterVertex* const ends[3][2] = {{v0, v1}, {v1, v2}, {v2, v0}};
+  if ((yLast - y + 1) * (xEnd - xStart + 1) <= kTestedPixels) {
+    // The centres row after row, left to right: the order of the walk below.
+    const EdgeFunction edges[3] = {EdgeFunction::Of(*v0, *v1), EdgeFunction::Of(*v1, *v2),
+                                   EdgeFunction::Of(*v2, *v0)};
+    Fragments& f = batch_;
+    int n = 0;
+    for (; y <= yLast; ++y) {
+      std::int64_t e[3];
+      for (int k = 0; k < 3; ++k) e[k] = edges[k].AtCentre(xStart, y);
+      for (int x = static_cast<int>(xStart); x <= xEnd; ++x) {
+        f.x[n] = x;
+        f.y[n] = y;
+        n += (e[0] | e[1] | e[2]) >= 0;  // no sign bit set: inside all three
+        for (int k = 0; k < 3; ++k) e[k] += 16 * edges[k].A;
+      }
+    }
+    assert(n <= kTestedPixels);
+    if (n > 0) {
+      f.count = n;
+      pipeline_->Shade(planes, f);
+    }
+    return;
+  }
+
   Fragments& f = batch_;
   int n = 0;
   // Horizontal edges take whole rows away; the others bound each row's
@@ -162,7 +207,6 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   // edges sum to 0), the missing ones by bounds that never bind. They start
   // at the first row drawn; they would reach the same state from yStart, as
   // they are exact.
-  const RasterVertex* const ends[3][2] = {{v0, v1}, {v1, v2}, {v2, v0}};
   for (const auto& e : ends)
     if (e[0]->y == e[1]->y) RowsOfHorizontalEdge(*e[0], *e[1], &y, &yLast);
   if (y > yLast) return;
