@@ -13,7 +13,11 @@
 // repetitions (the median is steadier than any single run) and the ratios.
 //
 // Also at 1024x768 and 50k triangles: a dithered 16-bit target with a 16-bit
-// z-buffer, and split filters (bilinear magnification, nearest minification).
+// z-buffer, split filters (bilinear magnification, nearest minification), and
+// one row for each other way of sampling (nearest; clamped and mirrored
+// addressing; nearest and linear mip levels; the colour key, bilinear and
+// nearest); and at 640x480 a flat sheet of 200k faces of a pixel or two,
+// where the cost of setting up a face outweighs its pixels.
 // DUOPANEL_BENCH_DUMP=<folder> writes the last 1024x768 frame of each
 // renderer as a PPM file; DUOPANEL_BENCH_THREADS=<n> makes "all threads" n
 // (default: the processor count) for both renderers.
