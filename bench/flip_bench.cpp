@@ -203,13 +203,23 @@ class ScreenWatcher {
   void Reset() { wholeRows_ = 0; }
 
  private:
+  // The primary's lock is held for one band of rows at a time. Held for the
+  // whole image, a look at 3840 x 2160 took 2.5 to 4 ms, and the next flip,
+  // which blits under that lock, waited for it: the benchmark then counted
+  // its own look as the flip's lateness, and now and then as a missed
+  // moment. A flip blits all rows under the lock at once, so between two
+  // bands the rows are either all of one flip or all of the next.
+  static constexpr int kRowsPerLook = 32;
+
   bool WholeOnPrimary(int eye) {
-    std::lock_guard lock(screen_->mutex);
     const std::size_t bytes = static_cast<std::size_t>(width_) * 4;
-    while (wholeRows_ < height_ &&
-           std::memcmp(screen_->Row(wholeRows_), images_[eye]->ScanLine(wholeRows_), bytes) == 0)
-      ++wholeRows_;
-    return wholeRows_ == height_;
+    while (wholeRows_ < height_) {
+      std::lock_guard lock(screen_->mutex);
+      const int end = std::min(height_, wholeRows_ + kRowsPerLook);
+      for (; wholeRows_ < end; ++wholeRows_)
+        if (std::memcmp(screen_->Row(wholeRows_), images_[eye]->ScanLine(wholeRows_), bytes) != 0) return false;
+    }
+    return true;
   }
 
   // A flip of the overlay chain changes the whole image at once, so the
@@ -290,6 +300,23 @@ LatencyResult WatchMoments(const Signaller& signaller, ScreenWatcher& watcher, T
   return result;
 }
 
+// Waits until the flip thread has run its first cycle since an activation,
+// that is shown an image more than the `shownBefore` it had shown before;
+// false when that takes more than a second.
+//
+// That cycle shows the left image at once, but an idle flip thread looks
+// at its activation only every 100 ms, so it may come several moments after
+// the activation. Watched from the activation on, those moments counted as
+// missed (four in the overlay run) although no cycle had started yet.
+bool WaitForFirstCycle(const TStereo& stereo, int shownBefore) {
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  while (stereo.FlipCount() == shownBefore) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 double Percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -312,6 +339,7 @@ std::map<std::string, LatencyFigures>& LatencyTable() {
 void FlipLatency(benchmark::State& state, Size size, bool composing, bool overlay) {
   Bench& bench = Bench::Of(size, overlay);
   TStereo& stereo = bench.stereo();
+  const int shownBeforeActivation = stereo.FlipCount();
   stereo.SetActive(true);
   Signaller signaller(stereo);
   if (!signaller.Valid()) {
@@ -321,6 +349,11 @@ void FlipLatency(benchmark::State& state, Size size, bool composing, bool overla
   }
   if (overlay && !stereo.Overlay()) {
     state.SkipWithError("no overlay");
+    stereo.SetActive(false);
+    return;
+  }
+  if (!WaitForFirstCycle(stereo, shownBeforeActivation)) {
+    state.SkipWithError("the flip thread shows nothing");
     stereo.SetActive(false);
     return;
   }

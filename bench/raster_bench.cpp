@@ -13,7 +13,11 @@
 // repetitions (the median is steadier than any single run) and the ratios.
 //
 // Also at 1024x768 and 50k triangles: a dithered 16-bit target with a 16-bit
-// z-buffer, and split filters (bilinear magnification, nearest minification).
+// z-buffer, split filters (bilinear magnification, nearest minification), and
+// one row for each other way of sampling (nearest; clamped and mirrored
+// addressing; nearest and linear mip levels; the colour key, bilinear and
+// nearest); and at 640x480 a flat sheet of 200k faces of a pixel or two,
+// where the cost of setting up a face outweighs its pixels.
 // DUOPANEL_BENCH_DUMP=<folder> writes the last 1024x768 frame of each
 // renderer as a PPM file; DUOPANEL_BENCH_THREADS=<n> makes "all threads" n
 // (default: the processor count) for both renderers.
@@ -51,14 +55,20 @@ struct Size {
 constexpr Size kSizes[] = {{640, 480}, {1024, 768}, {1920, 1080}, {3840, 2160}};
 constexpr Size kSmallest = kSizes[0], kLargest = kSizes[3];
 
-// Rings and sides of the torus: 2 * rings * sides triangles.
+// Rings and sides of the torus: 2 * rings * sides triangles. A grid is a
+// flat sheet of rings x sides quads instead, facing the eye and filling the
+// view, so that every one of its faces is drawn.
 struct Tessellation {
   const char* name;
   int rings, sides;
+  bool grid = false;
 };
 constexpr Tessellation kTessellations[] = {{"12k", 78, 78}, {"50k", 226, 112}, {"200k", 452, 224}};
 constexpr Tessellation kDefaultTessellation = kTessellations[1];
 constexpr Size kDefaultSize = kSizes[1];
+// About 200k faces of one or two pixels each at 640x480: the cost of a face's
+// set-up, not of its pixels.
+constexpr Tessellation kSmallFaces = {"200k grid", 365, 274, true};
 
 struct Scene {
   std::vector<raster::Vertex> vertices;
@@ -66,11 +76,15 @@ struct Scene {
   std::vector<raster::Argb> texels;  // 256 x 256
   raster::Matrix view, projection;
   raster::Vec3 lightDirection = raster::Normalize({-0.4f, -0.6f, 1.0f});
+  float tilt = 0.9f;  // about x, towards the eye
 
   raster::Matrix World(int frame) const {
-    return raster::Matrix::RotationX(0.9f) * raster::Matrix::RotationY(0.01f * static_cast<float>(frame));
+    return raster::Matrix::RotationX(tilt) * raster::Matrix::RotationY(0.01f * static_cast<float>(frame));
   }
 };
+
+// The light squares of the texture's checker.
+constexpr raster::Argb kCheckerLight = raster::MakeArgb(255, 230, 200, 120);
 
 Scene MakeScene(int rings, int sides) {
   Scene s;
@@ -97,19 +111,47 @@ Scene MakeScene(int rings, int sides) {
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x) {
       const bool check = ((x / 32) + (y / 32)) % 2 == 0;
-      const std::uint32_t r = check ? 230 : 40 + static_cast<std::uint32_t>(x) / 2;
-      const std::uint32_t g = check ? 200 : 60 + static_cast<std::uint32_t>(y) / 2;
-      s.texels.push_back(raster::MakeArgb(255, r, g, check ? 120 : 200));
+      s.texels.push_back(check ? kCheckerLight
+                               : raster::MakeArgb(255, 40 + static_cast<std::uint32_t>(x) / 2,
+                                                  60 + static_cast<std::uint32_t>(y) / 2, 200));
     }
   s.view = raster::Matrix::LookAtLH({0, 0, -2.6f}, {0, 0, 0}, {0, 1, 0});
+  return s;
+}
+
+// A sheet in the plane z = 0, wider than the view at the eye's distance,
+// its faces clockwise as the eye sees them.
+Scene MakeGrid(int columns, int rows) {
+  Scene s = MakeScene(1, 1);  // for the texture and the view
+  s.vertices.clear();
+  s.indices.clear();
+  s.tilt = 0.25f;
+  const float halfWidth = 2.2f, halfHeight = 1.7f;
+  for (int j = 0; j <= rows; ++j)
+    for (int i = 0; i <= columns; ++i) {
+      raster::Vertex v;
+      const float fx = static_cast<float>(i) / columns, fy = static_cast<float>(j) / rows;
+      v.position = {(2 * fx - 1) * halfWidth, (1 - 2 * fy) * halfHeight, 0};
+      v.normal = {0, 0, -1};
+      v.u = 8 * fx;
+      v.v = 6 * fy;
+      s.vertices.push_back(v);
+    }
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      const std::uint32_t a = static_cast<std::uint32_t>(j * (columns + 1) + i);
+      const std::uint32_t b = a + columns + 1;
+      s.indices.insert(s.indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+    }
   return s;
 }
 
 // The scene of a tessellation, made once, with the projection for a size.
 const Scene& TheScene(const Tessellation& t, Size size) {
   static std::map<int, std::unique_ptr<Scene>> scenes;
-  std::unique_ptr<Scene>& scene = scenes[t.rings * 100000 + t.sides];
-  if (scene == nullptr) scene = std::make_unique<Scene>(MakeScene(t.rings, t.sides));
+  std::unique_ptr<Scene>& scene = scenes[(t.rings * 100000 + t.sides) * 2 + t.grid];
+  if (scene == nullptr)
+    scene = std::make_unique<Scene>(t.grid ? MakeGrid(t.rings, t.sides) : MakeScene(t.rings, t.sides));
   scene->projection = raster::Matrix::PerspectiveFovLH(
       kPi / 3, static_cast<float>(size.width) / static_cast<float>(size.height), 0.5f, 10);
   return *scene;
@@ -133,10 +175,19 @@ void WritePpm(const char* name, const std::uint8_t* bgra, std::ptrdiff_t pitch, 
   std::fclose(f);
 }
 
+// How a frame samples its texture: bilinear and wrapped, one level, no key
+// unless a row says otherwise.
+struct Sampling {
+  raster::TextureFilter magFilter = raster::TextureFilter::Linear;
+  raster::TextureFilter minFilter = raster::TextureFilter::Linear;
+  raster::MipFilter mipFilter = raster::MipFilter::None;
+  raster::TextureAddress address = raster::TextureAddress::Wrap;  // u and v alike
+  bool keyed = false;  // the light squares of the checker are the colour key
+};
+
 // Renders the scene frame after frame into a target of the given formats.
 void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::DepthFormat depthFormat,
-                  bool dither, const char* dumpName,
-                  raster::TextureFilter minFilter = raster::TextureFilter::Linear,
+                  bool dither, const char* dumpName, const Sampling& sampling = {},
                   Size size = kDefaultSize, const Tessellation& tessellation = kDefaultTessellation,
                   int threads = 1) {
   const Scene& scene = TheScene(tessellation, size);
@@ -148,6 +199,8 @@ void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::D
   raster::DepthTarget zbuffer{depth.data(), width * (depthFormat == raster::DepthFormat::Depth16 ? 2 : 4),
                               width, height, depthFormat};
   raster::Texture texture(256, 256, scene.texels);
+  if (sampling.mipFilter != raster::MipFilter::None) texture.GenerateMipmaps();
+  if (sampling.keyed) texture.SetColorKey(kCheckerLight);
 
   raster::Renderer r;
   r.SetThreadCount(threads);
@@ -163,8 +216,11 @@ void RenderFrames(benchmark::State& state, raster::ColorFormat format, raster::D
   r.SetAmbient({0.2f, 0.2f, 0.2f, 1});
   r.SetMaterial({});
   r.SetTexture(&texture);
-  r.States().magFilter = raster::TextureFilter::Linear;
-  r.States().minFilter = minFilter;
+  r.States().magFilter = sampling.magFilter;
+  r.States().minFilter = sampling.minFilter;
+  r.States().mipFilter = sampling.mipFilter;
+  r.States().addressU = sampling.address;
+  r.States().addressV = sampling.address;
   r.States().shade = raster::ShadeMode::Gouraud;
   r.States().depthFunc = raster::CompareFunc::LessEqual;
   r.States().dither = dither;
@@ -299,6 +355,38 @@ benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* b) {
   return b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(3);
 }
 
+// The rows beside the table, at its default point unless they say otherwise.
+struct SamplingRow {
+  const char* name;
+  const char* dumpName;
+  Sampling sampling;
+};
+using raster::MipFilter;
+using raster::TextureAddress;
+using raster::TextureFilter;
+const SamplingRow kSamplingRows[] = {
+    // Bilinear magnification with nearest minification: every batch is split
+    // by level of detail between two samplers.
+    {"raster split filters/1024x768/50k/1 thread", "raster_split.ppm",
+     {TextureFilter::Linear, TextureFilter::Nearest}},
+    {"raster nearest/1024x768/50k/1 thread", nullptr, {TextureFilter::Nearest, TextureFilter::Nearest}},
+    {"raster clamp/1024x768/50k/1 thread", nullptr,
+     {TextureFilter::Linear, TextureFilter::Linear, MipFilter::None, TextureAddress::Clamp}},
+    {"raster mirror/1024x768/50k/1 thread", nullptr,
+     {TextureFilter::Linear, TextureFilter::Linear, MipFilter::None, TextureAddress::Mirror}},
+    {"raster mip nearest/1024x768/50k/1 thread", nullptr,
+     {TextureFilter::Linear, TextureFilter::Linear, MipFilter::Nearest}},
+    {"raster trilinear/1024x768/50k/1 thread", "raster_trilinear.ppm",
+     {TextureFilter::Linear, TextureFilter::Linear, MipFilter::Linear}},
+    {"raster keyed/1024x768/50k/1 thread", "raster_keyed.ppm",
+     {TextureFilter::Linear, TextureFilter::Linear, MipFilter::None, TextureAddress::Wrap, true}},
+    {"raster keyed nearest/1024x768/50k/1 thread", nullptr,
+     {TextureFilter::Nearest, TextureFilter::Nearest, MipFilter::None, TextureAddress::Wrap, true}},
+};
+const char* const kSmallFacesRows[] = {"raster small faces/640x480/200k grid/1 thread",
+                                       "raster small faces/640x480/200k grid/all threads"};
+const char* const kExtraRows[] = {"raster 565 dithered/1024x768/50k/1 thread"};
+
 bool DumpsFrame(Size size, const Tessellation& t) {
   return size.width == kDefaultSize.width && t.rings == kDefaultTessellation.rings;
 }
@@ -312,20 +400,24 @@ void RegisterRasterBenchmarks(int allThreads) {
         Timed(benchmark::RegisterBenchmark(
             TableName("raster", size, t, threads == 1 ? "1 thread" : "all threads").c_str(),
             [=](benchmark::State& state) {
-              RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, dump,
-                           raster::TextureFilter::Linear, size, t, threads);
+              RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, dump, {},
+                           size, t, threads);
             }));
       }
     }
-  Timed(benchmark::RegisterBenchmark("raster 565 dithered/1024x768/50k/1 thread", [](benchmark::State& state) {
+  Timed(benchmark::RegisterBenchmark(kExtraRows[0], [](benchmark::State& state) {
     RenderFrames(state, raster::ColorFormat::Rgb565, raster::DepthFormat::Depth16, true, nullptr);
   }));
-  // Bilinear magnification with nearest minification: every batch is split
-  // by level of detail between two samplers.
-  Timed(benchmark::RegisterBenchmark("raster split filters/1024x768/50k/1 thread", [](benchmark::State& state) {
-    RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, "raster_split.ppm",
-                 raster::TextureFilter::Nearest);
-  }));
+  for (const SamplingRow& row : kSamplingRows)
+    Timed(benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+      RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false, row.dumpName,
+                   row.sampling);
+    }));
+  for (const int threads : {1, allThreads})
+    Timed(benchmark::RegisterBenchmark(kSmallFacesRows[threads != 1], [=](benchmark::State& state) {
+      RenderFrames(state, raster::ColorFormat::Xrgb8888, raster::DepthFormat::Depth24, false,
+                   threads == 1 ? "raster_grid.ppm" : nullptr, {}, kSmallest, kSmallFaces, threads);
+    }));
 }
 
 void RegisterOSMesaBenchmarks([[maybe_unused]] const char* threads) {
@@ -438,6 +530,13 @@ void PrintTable(const std::map<std::string, double>& ms, int allThreads) {
                 growth("llvmpipe", "1 thread").c_str(), growth("raster", "all threads").c_str(),
                 growth("llvmpipe", "all threads").c_str());
   }
+  std::printf("\nMedian ms per frame of the other rows\n");
+  auto other = [&](const char* name) {
+    if (ms.count(name) != 0) std::printf("%-52s %8s\n", name, cell(name).c_str());
+  };
+  for (const char* name : kExtraRows) other(name);
+  for (const SamplingRow& row : kSamplingRows) other(row.name);
+  for (const char* name : kSmallFacesRows) other(name);
 }
 
 }  // namespace
@@ -469,8 +568,9 @@ int main(int argc, char** argv) {
       const std::string threaded = TableName("llvmpipe", size, t, "all threads");
       if (std::regex_search(threaded, wanted)) RunThreadedMesa(args, threaded, allThreads, &ms);
     }
-  for (const char* extra : {"raster 565 dithered/1024x768/50k/1 thread", "raster split filters/1024x768/50k/1 thread"})
-    run(extra);
+  for (const char* extra : kExtraRows) run(extra);
+  for (const SamplingRow& row : kSamplingRows) run(row.name);
+  for (const char* small : kSmallFacesRows) run(small);
   benchmark::Shutdown();
   ms.insert(reporter.milliseconds.begin(), reporter.milliseconds.end());
   PrintTable(ms, allThreads);

@@ -20,7 +20,7 @@
 // flip thread calls, and the row work of a composition pass, which the
 // presenter's own worker threads share with the control's thread in bands
 // of rows while the pass runs (the pass waits for them; they touch only the
-// bitmaps and window pixels of that pass). The two share the shown surfaces, the show rectangles,
+// bitmaps, window pixels and page-flipping surfaces of that pass). The two share the shown surfaces, the show rectangles,
 // the overlay flag, whether page flipping is what is shown, and the flip
 // count: the count is atomic, the rest is read by Flip only under
 // FSurfaceMutex, which the control thread holds whenever it replaces or
@@ -257,7 +257,12 @@ class TStereo : public TPersistent {
                     const CompositionPass& pass);
   void BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds, TBitmap* icon,
                  TPoint iconAt, IDirectDrawSurface4* page, bool right, TRect& showRect);
-  bool BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page);
+  // Where the eye's shown image may differ from its page (FLeftShownDiffers
+  // or FRightShownDiffers); the next two record a write that made it so.
+  TRect& ShownDiffers(bool right) { return right ? FRightShownDiffers : FLeftShownDiffers; }
+  void ShownMayDiffer(bool right, const TRect& area);
+  void ShownDiffersEverywhere();
+  bool CanBuildOnRows(TBitmap* eye, IDirectDrawSurface4* page);
   void BuildPageThroughDC(TBitmap* eye, const TRect& bufPos, TBitmap* icon, TPoint iconAt,
                           IDirectDrawSurface4* page);
   void PaintPageFlipping();
@@ -350,6 +355,14 @@ class TStereo : public TPersistent {
   IDirectDrawSurface4* FCursorSurface = nullptr;
   TRect FLeftBufPos{};
   TRect FRightBufPos{};
+  // Where each eye's shown image may hold other pixels than its page, in
+  // page coordinates: nowhere once a pass has put the whole page onto it;
+  // the cursor's rectangles after it is drawn there; everywhere after a
+  // fill, a restore or new surfaces. A pass writes only the eye window onto
+  // the shown surface when this lies inside the window.
+  TRect FLeftShownDiffers = kShownDiffersEverywhere;
+  TRect FRightShownDiffers = kShownDiffersEverywhere;
+  static constexpr TRect kShownDiffersEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
   TFlipThread* FFlipThread = nullptr;
   std::unique_ptr<BandPool> FRowWorkers;

@@ -327,9 +327,10 @@ void TStereo::DrawCursorsOnShown(const TRect& left, const TRect& right) {
       target.top = 0;
     }
     shown->Blt(&target, FCursorSurface, &source, DDBLT_WAIT | DDBLT_KEYSRC | DDBLT_ASYNC, nullptr);
+    return target;
   };
-  blitOnto(ShownImageOf(false), left, FCursorLeft);
-  blitOnto(ShownImageOf(true), right, FCursorRight);
+  ShownMayDiffer(false, blitOnto(ShownImageOf(false), left, FCursorLeft));
+  ShownMayDiffer(true, blitOnto(ShownImageOf(true), right, FCursorRight));
 }
 
 // Each eye's cursor changes only its own colour channels of the screen: the

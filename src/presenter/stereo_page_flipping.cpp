@@ -11,6 +11,8 @@
 
 #include <win32/gdi.h>
 
+#include <algorithm>
+
 namespace {
 
 // The overlay shows where the control holds this colour.
@@ -36,14 +38,49 @@ void TStereo::ComposePageFlipping(const CompositionPass& pass) {
 // draws the icon into it, and copies the page onto the shown surface that
 // holds the eye's image (the right one's when `right`); `showRect` becomes
 // the part of the page the flip thread shows. The flip thread reads only
-// the shown surfaces, so the page is built without the lock.
+// the shown surfaces: a page built on its rows is written on the shown
+// surface in the same walk, under the lock; one built another way is built
+// without the lock and blitted onto the shown surface under it.
 void TStereo::BuildPage(TBitmap* eye, const TRect& source, TRect& bufPos, const TRect& imageBounds,
                         TBitmap* icon, TPoint iconAt, IDirectDrawSurface4* page, bool right, TRect& showRect) {
   SetBufPos(source, imageBounds, bufPos);
-  if (!BuildPageOnRows(eye, bufPos, page)) BuildPageThroughDC(eye, bufPos, icon, iconAt, page);
+  const TPoint from{bufPos.left, bufPos.top};
+  const bool onRows = CanBuildOnRows(eye, page);
+  if (onRows) {
+    std::lock_guard lock(FSurfaceMutex);
+    IDirectDrawSurface4* shown = ShownImageOf(right);
+    if (shown != nullptr && page_rows::HoldsEyePixels(shown) &&
+        page_rows::CopyEyeWindow(eye, from, FPageWidth, FPageHeight, page, shown, ShownDiffers(right),
+                                 *FRowWorkers)) {
+      ShownDiffers(right) = TRect{0, 0, 0, 0};
+      showRect = Move(source, -bufPos.left, -bufPos.top);
+      return;
+    }
+  }
+  if (!(onRows && page_rows::CopyEyeWindow(eye, from, FPageWidth, FPageHeight, page, nullptr, TRect{},
+                                           *FRowWorkers)))
+    BuildPageThroughDC(eye, bufPos, icon, iconAt, page);
   std::lock_guard lock(FSurfaceMutex);
-  if (IDirectDrawSurface4* shown = ShownImageOf(right)) shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr);
+  IDirectDrawSurface4* shown = ShownImageOf(right);
+  const bool copied = shown != nullptr && SUCCEEDED(shown->Blt(nullptr, page, nullptr, DDBLT_ASYNC, nullptr));
+  ShownDiffers(right) = copied ? TRect{0, 0, 0, 0} : kShownDiffersEverywhere;
   showRect = Move(source, -bufPos.left, -bufPos.top);
+}
+
+void TStereo::ShownMayDiffer(bool right, const TRect& area) {
+  if (IsEmpty(area)) return;
+  TRect& differs = ShownDiffers(right);
+  if (IsEmpty(differs)) {
+    differs = area;
+    return;
+  }
+  differs = TRect{std::min(differs.left, area.left), std::min(differs.top, area.top),
+                  std::max(differs.right, area.right), std::max(differs.bottom, area.bottom)};
+}
+
+void TStereo::ShownDiffersEverywhere() {
+  FLeftShownDiffers = kShownDiffersEverywhere;
+  FRightShownDiffers = kShownDiffersEverywhere;
 }
 
 // The page through its DC: the eye image's window, then the icon.
@@ -66,13 +103,11 @@ void TStereo::BuildPageThroughDC(TBitmap* eye, const TRect& bufPos, TBitmap* ico
   page->ReleaseDC(pageDC);
 }
 
-// The page straight on its rows, when nothing is drawn over the eye pixels
-// (no icon) and the eye image and the page hold 32-bit pixels alike. False,
-// with nothing done, otherwise.
-bool TStereo::BuildPageOnRows(TBitmap* eye, const TRect& bufPos, IDirectDrawSurface4* page) {
-  if (FControl->ShowIcon() || !pixel_rows::Is32(eye) || !page_rows::HoldsEyePixels(page)) return false;
-  return page_rows::CopyEyeWindow(eye, TPoint{bufPos.left, bufPos.top}, FPageWidth, FPageHeight, page,
-                                  *FRowWorkers);
+// Whether the page can be built straight on its rows: nothing is drawn over
+// the eye pixels (no icon), and the eye image and the page hold 32-bit
+// pixels alike.
+bool TStereo::CanBuildOnRows(TBitmap* eye, IDirectDrawSurface4* page) {
+  return !FControl->ShowIcon() && pixel_rows::Is32(eye) && page_rows::HoldsEyePixels(page);
 }
 
 void TStereo::PaintPageFlipping() {
@@ -84,7 +119,10 @@ void TStereo::PaintPageFlipping() {
   for (IDirectDrawSurface4* surface : {primary, FLeftShown, FRightShown, FLeftPage, FRightPage}) {
     if (RestoreWhenLost(surface)) ++restored;
   }
-  if (restored > 0) Update(nullptr);
+  if (restored > 0) {
+    ShownDiffersEverywhere();
+    Update(nullptr);
+  }
   if (RestoreWhenLost(FCursorSurface)) UpdateCursor();
   if (FOverlay) {
     TCanvas* canvas = FControl->Canvas();

@@ -186,6 +186,7 @@ bool TStereo::CreateBuffs() {
 // overlay's back buffer is released as well, since GetAttachedSurface gave
 // it a reference of its own.
 void TStereo::DeleteBuffs() {
+  ShownDiffersEverywhere();
   {
     std::lock_guard lock(FSurfaceMutex);
     ReleaseAndClear(FLeftShown);
@@ -233,11 +234,14 @@ DWORD TStereo::GetFillMask(IDirectDrawSurface4* surface, TColor color) {
 
 void TStereo::Clear(IDirectDrawSurface4* surface, TRect* area) {
   if (surface == nullptr) return;
+  ShownDiffersEverywhere();
   ColorFill(surface, area, GetFillMask(surface, FControl->GetColor()), DDBLT_ASYNC);
 }
 
 void TStereo::Clear(int eye, int what, TRect* area) {
   if (FControl->D3Window == nullptr || FLeftShown == nullptr || FRightShown == nullptr) return;
+  // With an overlay either surface may hold either eye's image.
+  ShownDiffersEverywhere();
   DDSURFACEDESC2 desc;
   DescribeSurface(FLeftShown, desc);
   const unsigned w = desc.dwWidth;

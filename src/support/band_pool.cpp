@@ -69,19 +69,22 @@ void BandPool::RunErased(BandFn fn, void* context, int rows, int bandRows, bool 
   }
   {
     std::lock_guard lock(mutex_);
-    assert(busy_ == 0);
+    assert(!open_ && joined_ == 0);
     fn_ = fn;
     context_ = context;
     rows_ = rows;
     bandRows_ = bandRows;
     nextBand_.store(0, std::memory_order_relaxed);
-    busy_ = threads_ - 1;
+    open_ = true;
     generation_.fetch_add(1, std::memory_order_release);
   }
   start_.notify_all();
   RunBands();
+  // Every band is taken: no worker joins from now on, and those inside
+  // finish the bands they took.
   std::unique_lock lock(mutex_);
-  finished_.wait(lock, [this] { return busy_ == 0; });
+  open_ = false;
+  finished_.wait(lock, [this] { return joined_ == 0; });
 }
 
 void BandPool::Serve(std::uint64_t seen) {
@@ -95,9 +98,12 @@ void BandPool::Serve(std::uint64_t seen) {
       start_.wait(lock, [&] { return closing_ || generation_.load(std::memory_order_relaxed) != seen; });
       if (closing_) return;
       seen = generation_.load(std::memory_order_relaxed);
+      // Too late for that job: its caller has run out of bands.
+      if (!open_) continue;
+      ++joined_;
     }
     RunBands();
     std::lock_guard lock(mutex_);
-    if (--busy_ == 0) finished_.notify_one();
+    if (--joined_ == 0 && !open_) finished_.notify_one();
   }
 }

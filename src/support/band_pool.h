@@ -57,10 +57,15 @@ class BandPool {
   std::mutex mutex_;
   std::condition_variable start_;
   std::condition_variable finished_;
-  // Guarded by mutex_: whether the workers are to end, and how many of them
-  // are still inside the current job.
+  // Guarded by mutex_: whether the workers are to end, whether the current
+  // job still takes workers (until the caller has run out of bands), and
+  // how many workers are inside it. A worker that wakes after the job has
+  // closed stays out of it, so the caller never waits for a sleeping worker
+  // to wake: on a loaded machine that took milliseconds, long after the
+  // caller had run every band itself.
   bool closing_ = false;
-  int busy_ = 0;
+  bool open_ = false;
+  int joined_ = 0;
   // The job. Written by the caller before the generation moves on, read by
   // the workers after they see it move (release / acquire).
   BandFn fn_ = nullptr;

@@ -356,6 +356,65 @@ TEST_F(LargePageFlippingTest, ALargePageWindowIsCopiedAsASmallOneIs) {
   }
 }
 
+// A pass writes only the eye window onto a shown surface that held the
+// whole page. Whatever else was written on a shown surface or a page since
+// the last pass (a cursor inside or outside the window, fills of either),
+// the next pass leaves the shown surface equal to its page, and the window
+// shows the eye image as it is now.
+TEST_F(PageFlippingTest, AfterWritesBetweenPassesAPassMakesTheShownSurfaceThePageAgain) {
+  struct Case {
+    const char* name;
+    int imageWidth, imageHeight;
+    void (*write)(TStereo& stereo);
+  };
+  const Case cases[] = {
+      {"cursor inside the window", 2000, 1500, [](TStereo& stereo) { stereo.DrawCursor(100, 100, true); }},
+      {"cursor outside the window", 500, 300, [](TStereo& stereo) { stereo.DrawCursor(600, 400, true); }},
+      {"cursor moved out of the window", 500, 300,
+       [](TStereo& stereo) {
+         stereo.DrawCursor(100, 100, true);
+         stereo.DrawCursor(560, 350, true);
+       }},
+      {"shown surfaces filled", 500, 300, [](TStereo& stereo) { stereo.Clear(-1, 1, nullptr); }},
+      {"pages filled outside the window", 500, 300,
+       [](TStereo& stereo) {
+         TRect area{550, 320, 700, 400};
+         stereo.Clear(-1, 2, &area);
+       }},
+      {"one page filled whole", 700, 650, [](TStereo& stereo) { stereo.Clear(stereo.RightPage(), nullptr); }},
+      {"nothing", 700, 650, [](TStereo&) {}},
+  };
+  Activate(3);
+  const int width = Stereo().PageWidth();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintEyes(c.imageWidth, c.imageHeight, PatternAt);
+    Stereo().Update(nullptr);
+    c.write(Stereo());
+    // Every pixel of the eye images changes.
+    PaintEyes(c.imageWidth, c.imageHeight, [](int eye, int x, int y) { return PatternAt(1 - eye, x + 1, y); });
+    const struct {
+      IDirectDrawSurface4* page;
+      IDirectDrawSurface4* shown;
+      TBitmap* image;
+    } eyes[] = {{Stereo().LeftPage(), Stereo().LeftShown(), Stereo().LeftBitmap},
+                {Stereo().RightPage(), Stereo().RightShown(), Stereo().RightBitmap}};
+    std::vector<Pixel> expected[2];
+    for (int e = 0; e < 2; ++e) {
+      expected[e] = SurfacePixels(eyes[e].page);
+      for (std::size_t i = 0; i < expected[e].size(); ++i) {
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        if (x < c.imageWidth && y < c.imageHeight) expected[e][i] = PixelAt(eyes[e].image, x, y);
+      }
+    }
+    Stereo().Update(nullptr);
+    for (int e = 0; e < 2; ++e) {
+      EXPECT_TRUE(SurfacePixels(eyes[e].page) == expected[e]) << "page of eye " << e;
+      EXPECT_TRUE(SurfacePixels(eyes[e].shown) == expected[e]) << "shown surface of eye " << e;
+    }
+  }
+}
+
 TEST_F(PageFlippingTest, IconsAreDrawnIntoThePages) {
   TBitmap left, right;
   MakeIcon(&left, 8, 0x00FF00);

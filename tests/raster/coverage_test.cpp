@@ -34,6 +34,10 @@ TEST(Coverage, CentresOnEdgesFollowTheTopLeftRule) {
       {"edges through centres", 2.5f, 2.5f, 5.5f, 6.5f, 2, 2, 5, 6},
       {"edges between centres", 2.0f, 2.0f, 5.0f, 6.0f, 2, 2, 5, 6},
       {"sub-pixel offsets", 2.6f, 2.4f, 5.4f, 6.6f, 3, 2, 5, 7},
+      // Faces of a few pixels, whose centres are tested one by one.
+      {"small, edges through centres", 2.5f, 2.5f, 4.5f, 4.5f, 2, 2, 4, 4},
+      {"one pixel, edges through centres", 6.5f, 1.5f, 7.5f, 2.5f, 6, 1, 7, 2},
+      {"one pixel, edges between centres", 3.0f, 7.0f, 4.0f, 8.0f, 3, 7, 4, 8},
   };
   for (const Case& c : cases) {
     Canvas canvas(10, 10, ColorFormat::Xrgb8888);
@@ -82,6 +86,47 @@ TEST(Coverage, JitteredMeshCoversEveryPixelOnce) {
          std::span<const std::uint16_t>(indices));
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) ASSERT_EQ(canvas.Red(x, y), 1u) << x << "," << y;
+}
+
+// Faces of one or two pixels with their corners on pixel centres and on
+// pixel corners, both diagonals: centres lie on their edges everywhere, and
+// the top-left rule still gives every pixel of the area to exactly one face.
+TEST(Coverage, TinyFacesThroughCentresCoverEveryPixelOnce) {
+  constexpr int kSize = 24;
+  for (const float cell : {1.0f, 2.0f, 1.5f})
+    for (const float offset : {0.5f, 0.0f}) {
+      SCOPED_TRACE(::testing::Message() << "cell " << cell << ", offset " << offset);
+      const int cells = static_cast<int>((kSize - 4) / cell);
+      std::vector<ScreenVertex> grid;
+      for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i)
+          grid.push_back(At(2 + offset + static_cast<float>(i) * cell, 2 + offset + static_cast<float>(j) * cell,
+                            kOneHit));
+      std::vector<std::uint16_t> indices;
+      for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+          const std::uint16_t a = static_cast<std::uint16_t>(j * (cells + 1) + i), b = a + 1;
+          const std::uint16_t c = static_cast<std::uint16_t>(a + cells + 1), d = c + 1;
+          if ((i + j) % 2)
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+          else
+            indices.insert(indices.end(), {a, b, c, b, d, c});
+        }
+      Canvas canvas(kSize, kSize, ColorFormat::Xrgb8888);
+      Renderer r;
+      Bind(r, canvas);
+      CountHits(r);
+      r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(grid),
+             std::span<const std::uint16_t>(indices));
+      // The area's pixels are those whose centres lie in [start, end).
+      const float start = 2 + offset, end = start + static_cast<float>(cells) * cell;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+          const bool inside = cx >= start && cx < end && cy >= start && cy < end;
+          ASSERT_EQ(canvas.Red(x, y), inside ? 1u : 0u) << x << "," << y;
+        }
+    }
 }
 
 // The same in perspective: a tilted grid drawn as one strip per row of

@@ -270,6 +270,70 @@ TEST(WideStages, EveryComparisonGivesTheBaselineBytes) {
       }
 }
 
+// The wider samplers take eight look-ups at a time, fall back to one at a
+// time for levels that are no power of two, for groups of eight that want
+// different mip levels and for the last few of a batch. Every filter,
+// mip filter, addressing of u and v and colour key, on a square, a narrow
+// and an odd-sized texture, must give the baseline's pixels; the faces are
+// small and large (batches of every length), their texture coordinates
+// reach far outside 0..1 and shrink the texture by different amounts.
+TEST(WideStages, EverySamplerGivesTheBaselinePixels) {
+  if (!Renderer::HasWideSimd()) GTEST_SKIP() << "no wider stages on this processor";
+  constexpr int kWidth = 71, kHeight = 53;
+  auto faces = ScreenFaces(kWidth, kHeight, 160, 23);
+  const float stretch[] = {1, 5, 19};
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    faces[i].u *= stretch[i / 3 % 3];
+    faces[i].v *= stretch[i / 9 % 3];
+  }
+  auto texture = [](int width, int height) {
+    std::vector<Argb> texels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        texels.push_back((x / 3 + y / 2) % 3 == 0 ? MakeArgb(255, 20, 90, 200)
+                                                  : MakeArgb(90 + x, 7 * x & 255, 11 * y & 255, 60 + y));
+    Texture t(width, height, texels);
+    t.GenerateMipmaps();
+    t.SetColorKey(MakeArgb(255, 20, 90, 200));
+    return t;
+  };
+  const Texture textures[] = {texture(32, 32), texture(64, 8), texture(24, 40)};
+  const TextureFilter filters[] = {TextureFilter::Nearest, TextureFilter::Linear};
+  const MipFilter mips[] = {MipFilter::None, MipFilter::Nearest, MipFilter::Linear};
+  const TextureAddress addresses[] = {TextureAddress::Wrap, TextureAddress::Mirror, TextureAddress::Clamp};
+  for (const Texture& t : textures)
+    for (const TextureFilter mag : filters)
+      for (const TextureFilter min : filters)
+        for (const MipFilter mip : mips)
+          for (const TextureAddress u : addresses)
+            for (const TextureAddress v : addresses)
+              for (const bool keyed : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "texture " << t.Level(0).width << "x" << t.Level(0).height << ", mag "
+                             << static_cast<int>(mag) << ", min " << static_cast<int>(min) << ", mip "
+                             << static_cast<int>(mip) << ", u " << static_cast<int>(u) << ", v "
+                             << static_cast<int>(v) << (keyed ? ", keyed" : ""));
+                std::vector<std::uint8_t> colors[2];
+                for (const SimdLevel simd : {SimdLevel::Baseline, SimdLevel::Widest}) {
+                  Canvas canvas(kWidth, kHeight, ColorFormat::Xrgb8888);
+                  Renderer r;
+                  r.SetSimdLevel(simd);
+                  Bind(r, canvas);
+                  r.SetTexture(&t);
+                  r.States().magFilter = mag;
+                  r.States().minFilter = min;
+                  r.States().mipFilter = mip;
+                  r.States().addressU = u;
+                  r.States().addressV = v;
+                  r.States().colorKey = keyed;
+                  r.States().textureBlend = TextureBlend::Decal;
+                  r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(faces));
+                  colors[simd == SimdLevel::Widest] = canvas.memory;
+                }
+                ASSERT_TRUE(colors[0] == colors[1]);
+              }
+}
+
 // A renderer's pool starts, serves many draws and a change of its size, and
 // ends with the renderer; one thread again draws the same.
 TEST(WorkerThreads, ChangingTheCountKeepsThePicture) {

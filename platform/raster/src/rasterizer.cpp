@@ -71,6 +71,50 @@ struct EdgeBound {
   }
 };
 
+// Attribute planes of the clockwise triangle v0 v1 v2 of doubled area
+// `area`: a(x, y) = a0 + dadx (x - x0) + dady (y - y0), taken at pixel
+// centres from the origin, the first row and column that can be covered.
+Planes PlanesOf(const RasterVertex& v0, const RasterVertex& v1, const RasterVertex& v2, std::int64_t area,
+                int originX, int originY) {
+  const float x0 = static_cast<float>(v0.x) / 16, y0 = static_cast<float>(v0.y) / 16;
+  const float dx1 = static_cast<float>(v1.x - v0.x) / 16, dy1 = static_cast<float>(v1.y - v0.y) / 16;
+  const float dx2 = static_cast<float>(v2.x - v0.x) / 16, dy2 = static_cast<float>(v2.y - v0.y) / 16;
+  const float invArea = 256.0f / static_cast<float>(area);
+  Planes planes;
+  planes.originX = originX;
+  planes.originY = originY;
+  const float cx = static_cast<float>(originX) + 0.5f - x0;
+  const float cy = static_cast<float>(originY) + 0.5f - y0;
+  for (int k = 0; k < kAttributeCount; ++k) {
+    const float d1 = v1.attr[k] - v0.attr[k];
+    const float d2 = v2.attr[k] - v0.attr[k];
+    planes.dx[k] = (d1 * dy2 - d2 * dy1) * invArea;
+    planes.dy[k] = (d2 * dx1 - d1 * dx2) * invArea;
+    planes.base[k] = v0.attr[k] + planes.dx[k] * cx + planes.dy[k] * cy;
+  }
+  return planes;
+}
+
+// The same edge as a function of the point: E = A px + B py + c at (px, py)
+// in 28.4, the bias of the fill convention folded into c, so that a pixel
+// centre lies inside the edge exactly where E >= 0, as the bounds above and
+// RowsOfHorizontalEdge have it. Testing every centre of a small box this
+// way costs less than setting up the bounds.
+struct EdgeFunction {
+  std::int64_t A, B, c;
+
+  static EdgeFunction Of(const RasterVertex& a, const RasterVertex& b) {
+    const std::int64_t A = static_cast<std::int64_t>(a.y) - b.y;
+    const std::int64_t B = static_cast<std::int64_t>(b.x) - a.x;
+    return {A, B, -A * a.x - B * a.y + EdgeBias(A, B)};
+  }
+  std::int64_t AtCentre(std::int64_t x, std::int64_t y) const { return A * (16 * x + 8) + B * (16 * y + 8) + c; }
+};
+
+// Boxes of at most this many pixels have their centres tested one by one.
+constexpr std::int64_t kTestedPixels = 16;
+static_assert(kTestedPixels < kBatch);
+
 // Narrows rows [*first, *last] to those whose centres the horizontal edge
 // a-b admits: E = B (16 y + 8 - a.y) + bias >= 0, which holds from a row
 // down when B > 0 (bias 0) and up to a row when B < 0 (bias -1, so
@@ -136,24 +180,32 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   int yLast = std::min(yEnd, bandLast_);
   if (y > yLast) return;
 
-  // Attribute planes: a(x, y) = a0 + dadx (x - x0) + dady (y - y0), taken
-  // at pixel centres from the first row and column that can be covered.
-  const float x0 = static_cast<float>(v0->x) / 16, y0 = static_cast<float>(v0->y) / 16;
-  const float dx1 = static_cast<float>(v1->x - v0->x) / 16, dy1 = static_cast<float>(v1->y - v0->y) / 16;
-  const float dx2 = static_cast<float>(v2->x - v0->x) / 16, dy2 = static_cast<float>(v2->y - v0->y) / 16;
-  const float invArea = 256.0f / static_cast<float>(area);
-  Planes planes;
-  planes.originX = static_cast<int>(xStart);
-  planes.originY = yStart;
-  const float cx = static_cast<float>(xStart) + 0.5f - x0;
-  const float cy = static_cast<float>(yStart) + 0.5f - y0;
-  for (int k = 0; k < kAttributeCount; ++k) {
-    const float d1 = v1->attr[k] - v0->attr[k];
-    const float d2 = v2->attr[k] - v0->attr[k];
-    planes.dx[k] = (d1 * dy2 - d2 * dy1) * invArea;
-    planes.dy[k] = (d2 * dx1 - d1 * dx2) * invArea;
-    planes.base[k] = v0->attr[k] + planes.dx[k] * cx + planes.dy[k] * cy;
+  const RasterVertex* const ends[3][2] = {{v0, v1}, {v1, v2}, {v2, v0}};
+  if ((yLast - y + 1) * (xEnd - xStart + 1) <= kTestedPixels) {
+    // The centres row after row, left to right: the order of the walk below.
+    const EdgeFunction edges[3] = {EdgeFunction::Of(*v0, *v1), EdgeFunction::Of(*v1, *v2),
+                                   EdgeFunction::Of(*v2, *v0)};
+    Fragments& f = batch_;
+    int n = 0;
+    for (; y <= yLast; ++y) {
+      std::int64_t e[3];
+      for (int k = 0; k < 3; ++k) e[k] = edges[k].AtCentre(xStart, y);
+      for (int x = static_cast<int>(xStart); x <= xEnd; ++x) {
+        f.x[n] = x;
+        f.y[n] = y;
+        n += (e[0] | e[1] | e[2]) >= 0;  // no sign bit set: inside all three
+        for (int k = 0; k < 3; ++k) e[k] += 16 * edges[k].A;
+      }
+    }
+    assert(n <= kTestedPixels);
+    if (n > 0) {
+      f.count = n;
+      pipeline_->Shade(PlanesOf(*v0, *v1, *v2, area, static_cast<int>(xStart), yStart), f);
+    }
+    return;
   }
+
+  const Planes planes = PlanesOf(*v0, *v1, *v2, area, static_cast<int>(xStart), yStart);
 
   Fragments& f = batch_;
   int n = 0;
@@ -162,7 +214,6 @@ void Rasterizer::Triangle(const RasterVertex& a, const RasterVertex& bIn, const 
   // edges sum to 0), the missing ones by bounds that never bind. They start
   // at the first row drawn; they would reach the same state from yStart, as
   // they are exact.
-  const RasterVertex* const ends[3][2] = {{v0, v1}, {v1, v2}, {v2, v0}};
   for (const auto& e : ends)
     if (e[0]->y == e[1]->y) RowsOfHorizontalEdge(*e[0], *e[1], &y, &yLast);
   if (y > yLast) return;
