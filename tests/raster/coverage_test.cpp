@@ -8,6 +8,33 @@
 namespace raster::testing {
 namespace {
 
+// The two faces of each cell of a grid of (cells + 1)^2 vertices laid out
+// row by row, the diagonal alternating from cell to cell.
+std::vector<std::uint16_t> GridFaces(int cells) {
+  std::vector<std::uint16_t> indices;
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      const std::uint16_t a = static_cast<std::uint16_t>(j * (cells + 1) + i), b = a + 1;
+      const std::uint16_t c = static_cast<std::uint16_t>(a + cells + 1), d = c + 1;
+      if ((i + j) % 2)
+        indices.insert(indices.end(), {a, b, d, a, d, c});
+      else
+        indices.insert(indices.end(), {a, b, c, b, d, c});
+    }
+  return indices;
+}
+
+// A size x size canvas with the grid's faces counted into its red bytes.
+Canvas DrawGrid(int size, const std::vector<ScreenVertex>& grid, int cells) {
+  const std::vector<std::uint16_t> indices = GridFaces(cells);
+  Canvas canvas(size, size, ColorFormat::Xrgb8888);
+  Renderer r;
+  Bind(r, canvas);
+  CountHits(r);
+  r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(grid), std::span<const std::uint16_t>(indices));
+  return canvas;
+}
+
 TEST(Coverage, QuadOnPixelEdgesCoversExactlyItsPixels) {
   Canvas canvas(16, 16, ColorFormat::Xrgb8888);
   Renderer r;
@@ -68,22 +95,7 @@ TEST(Coverage, JitteredMeshCoversEveryPixelOnce) {
       if (j > 0 && j < kCells) y += jitter(random);
       grid.push_back(At(x, y, kOneHit));
     }
-  std::vector<std::uint16_t> indices;
-  for (int j = 0; j < kCells; ++j)
-    for (int i = 0; i < kCells; ++i) {
-      const std::uint16_t a = static_cast<std::uint16_t>(j * (kCells + 1) + i), b = a + 1;
-      const std::uint16_t c = static_cast<std::uint16_t>(a + kCells + 1), d = c + 1;
-      if ((i + j) % 2)
-        indices.insert(indices.end(), {a, b, d, a, d, c});
-      else
-        indices.insert(indices.end(), {a, b, c, b, d, c});
-    }
-  Canvas canvas(kSize, kSize, ColorFormat::Xrgb8888);
-  Renderer r;
-  Bind(r, canvas);
-  CountHits(r);
-  r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(grid),
-         std::span<const std::uint16_t>(indices));
+  const Canvas canvas = DrawGrid(kSize, grid, kCells);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) ASSERT_EQ(canvas.Red(x, y), 1u) << x << "," << y;
 }
@@ -102,22 +114,7 @@ TEST(Coverage, TinyFacesThroughCentresCoverEveryPixelOnce) {
         for (int i = 0; i <= cells; ++i)
           grid.push_back(At(2 + offset + static_cast<float>(i) * cell, 2 + offset + static_cast<float>(j) * cell,
                             kOneHit));
-      std::vector<std::uint16_t> indices;
-      for (int j = 0; j < cells; ++j)
-        for (int i = 0; i < cells; ++i) {
-          const std::uint16_t a = static_cast<std::uint16_t>(j * (cells + 1) + i), b = a + 1;
-          const std::uint16_t c = static_cast<std::uint16_t>(a + cells + 1), d = c + 1;
-          if ((i + j) % 2)
-            indices.insert(indices.end(), {a, b, d, a, d, c});
-          else
-            indices.insert(indices.end(), {a, b, c, b, d, c});
-        }
-      Canvas canvas(kSize, kSize, ColorFormat::Xrgb8888);
-      Renderer r;
-      Bind(r, canvas);
-      CountHits(r);
-      r.Draw(PrimitiveType::TriangleList, std::span<const ScreenVertex>(grid),
-             std::span<const std::uint16_t>(indices));
+      const Canvas canvas = DrawGrid(kSize, grid, cells);
       // The area's pixels are those whose centres lie in [start, end).
       const float start = 2 + offset, end = start + static_cast<float>(cells) * cell;
       for (int y = 0; y < kSize; ++y)
