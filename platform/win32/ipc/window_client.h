@@ -15,7 +15,9 @@ struct Exchange {
 };
 
 // Connects, sends the request with `dataSize` bytes of `data`, and waits for
-// the reply until `deadline`.
+// the reply until `deadline`. A connection the server closed before reading
+// the request (which it then never carried out) is tried again, twice at
+// most.
 Exchange Transact(const std::string& socketPath, const Request& request, const void* data,
                   Clock::time_point deadline);
 
