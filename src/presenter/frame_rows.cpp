@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,10 +19,7 @@ namespace {
 // written through the cache, so that no line is written partly by ordinary
 // and partly by streaming stores.
 int PixelsToLine(const std::uint32_t* window, int count) {
-  constexpr std::uintptr_t kLine = 64;
-  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window) & (kLine - 1);
-  const int head = static_cast<int>(((kLine - offset) & (kLine - 1)) / sizeof(std::uint32_t));
-  return std::min(head, count);
+  return std::min(static_cast<int>(win32::BytesBeforeLine(window) / sizeof(std::uint32_t)), count);
 }
 
 // Where the pixels of one stretch of a row come from: `a` ANDed with
@@ -142,13 +138,8 @@ void WriteStretch(const RowPlan& plan, int x0, int x1, std::uint32_t* frame, std
                           [&](const Span& k) { return k.left <= x0 && x1 <= k.right; })) {
     Write<From::kFill>(s, frame + x0, window, streamed, count);
   } else if (window != nullptr) {
-    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(std::uint32_t);
-    if (streamed) {
-      win32::StreamRow(reinterpret_cast<std::uint8_t*>(window), reinterpret_cast<const std::uint8_t*>(frame + x0),
-                       bytes);
-    } else {
-      std::memcpy(window, frame + x0, bytes);
-    }
+    win32::CopyRow(reinterpret_cast<std::uint8_t*>(window), reinterpret_cast<const std::uint8_t*>(frame + x0),
+                   static_cast<std::size_t>(count) * sizeof(std::uint32_t), streamed);
   }
 }
 

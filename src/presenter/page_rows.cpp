@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
 #include <win32/streamed_rows.h>
 
@@ -53,14 +52,6 @@ constexpr std::size_t kPixelBytes = 4;
 constexpr std::size_t kStreamedBytes = std::size_t{4} << 20;
 constexpr int kBandRows = 32;
 
-// memcpy of one row, past the cache when `streamed`.
-void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool streamed) {
-  if (streamed)
-    win32::StreamRow(to, from, bytes);
-  else
-    std::memcpy(to, from, bytes);
-}
-
 // The rows of one build: the page's window onto the eye image and, when
 // there is one, the shown surface that becomes the whole page.
 struct PageBuild {
@@ -78,9 +69,9 @@ struct PageBuild {
   // Page row y (within the window) from the eye image.
   void WindowRow(int y) const {
     const auto* eyeAt = reinterpret_cast<const std::uint8_t*>(eye.Row(y + from.y) + left + from.x);
-    CopyRow(page.Row(y) + static_cast<std::size_t>(left) * kPixelBytes, eyeAt, WindowBytes(), streamed);
+    win32::CopyRow(page.Row(y) + static_cast<std::size_t>(left) * kPixelBytes, eyeAt, WindowBytes(), streamed);
     if (shown != nullptr)
-      CopyRow(shown->Row(y) + static_cast<std::size_t>(left) * kPixelBytes, eyeAt, WindowBytes(), streamed);
+      win32::CopyRow(shown->Row(y) + static_cast<std::size_t>(left) * kPixelBytes, eyeAt, WindowBytes(), streamed);
   }
 
   // Row y of the shown surface outside the window: from the page, whose
@@ -88,13 +79,13 @@ struct PageBuild {
   void RestOfRow(int y) const {
     const std::size_t rowBytes = static_cast<std::size_t>(page.Width()) * kPixelBytes;
     if (y < top || y >= bottom || left >= right) {
-      CopyRow(shown->Row(y), page.Row(y), rowBytes, streamed);
+      win32::CopyRow(shown->Row(y), page.Row(y), rowBytes, streamed);
       return;
     }
     const std::size_t before = static_cast<std::size_t>(left) * kPixelBytes;
     const std::size_t after = static_cast<std::size_t>(right) * kPixelBytes;
-    if (before > 0) CopyRow(shown->Row(y), page.Row(y), before, streamed);
-    if (after < rowBytes) CopyRow(shown->Row(y) + after, page.Row(y) + after, rowBytes - after, streamed);
+    if (before > 0) win32::CopyRow(shown->Row(y), page.Row(y), before, streamed);
+    if (after < rowBytes) win32::CopyRow(shown->Row(y) + after, page.Row(y) + after, rowBytes - after, streamed);
   }
 
   // Rows [first, last) of the build: of the window alone, or of the whole

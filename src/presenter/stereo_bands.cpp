@@ -353,12 +353,8 @@ void ComposeAndStreamRows(const RowPass& rows, const win32::DcPixels& window, co
     ComposeFrameRows(rows, y, y + 1);
     if (shown == nullptr || y < shown->top || y >= shown->bottom) continue;
     const auto* from = static_cast<const std::uint32_t*>(rows.frame->ScanLine(y)) + shown->left;
-    auto* to = reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y));
-    if (large) {
-      win32::StreamRow(to, reinterpret_cast<const std::uint8_t*>(from), bytes);
-    } else {
-      std::memcpy(to, from, bytes);
-    }
+    win32::CopyRow(reinterpret_cast<std::uint8_t*>(WindowPixel(window, shown->left, y)),
+                   reinterpret_cast<const std::uint8_t*>(from), bytes, large);
   }
   win32::EndStreaming();
 }

@@ -20,6 +20,14 @@
 
 namespace win32 {
 
+// The size of a cache line, the unit streaming stores write whole.
+inline constexpr std::uintptr_t kCacheLine = 64;
+
+// The bytes from `to` to the start of the next cache line (0 on one).
+inline std::size_t BytesBeforeLine(const void* to) {
+  return (kCacheLine - (reinterpret_cast<std::uintptr_t>(to) & (kCacheLine - 1))) & (kCacheLine - 1);
+}
+
 // memcpy of one row, `to` written past the cache. The bytes before the
 // first cache line that starts in the row go through the cache: a line
 // written partly by ordinary and partly by streaming stores is read and
@@ -31,10 +39,8 @@ namespace win32 {
 // 410 us with it on).
 inline void StreamRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
 #if defined(__SSE2__)
-  constexpr std::uintptr_t kLine = 64;
   constexpr std::size_t kPrefetchAhead = 2048;
-  std::size_t head = (kLine - (reinterpret_cast<std::uintptr_t>(to) & (kLine - 1))) & (kLine - 1);
-  head = std::min(head, bytes);
+  const std::size_t head = std::min(BytesBeforeLine(to), bytes);
   std::memcpy(to, from, head);
   to += head;
   from += head;
@@ -52,6 +58,15 @@ inline void StreamRow(std::uint8_t* to, const std::uint8_t* from, std::size_t by
   }
 #endif
   std::memcpy(to, from, bytes);
+}
+
+// memcpy of one row, past the cache when `streamed`.
+inline void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool streamed) {
+  if (streamed) {
+    StreamRow(to, from, bytes);
+  } else {
+    std::memcpy(to, from, bytes);
+  }
 }
 
 // Orders the streamed stores of this thread before whatever it does next.
